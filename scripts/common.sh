@@ -1,0 +1,44 @@
+# Shared by the set-up commands: Debian packages and the CMake build.
+# shellcheck shell=bash
+
+TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+TOLVANE_BUILD_PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6
+  libcurl4-openssl-dev libglib2.0-dev libxcb1-dev
+  adwaita-icon-theme hicolor-icon-theme fonts-wqy-microhei
+)
+TOLVANE_RUN_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
+TOLVANE_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev python3
+  xvfb xauth openbox xfwm4 xdotool x11-utils wmctrl imagemagick desktop-file-utils
+  clang-14 libclang-rt-14-dev
+)
+
+# Installs the Debian packages that are missing; `apt-get update` runs once
+# before the first install.
+install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing; install them as root: ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing Debian packages: ${missing[*]}"
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into the given directory with extra CMake options.
+build_tolvane() {
+  local build_dir=$1
+  shift
+  cmake -S "$TOLVANE_ROOT" -B "$build_dir" "$@"
+  cmake --build "$build_dir" -j "$(nproc)"
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tolvane::shell {
+
+// The keys of a desktop entry's [Desktop Entry] group that launching and
+// icons need. String values are stored with their escapes (\s \n \t \r \\)
+// resolved; localised variants such as Name[de] are not read.
+struct DesktopEntry {
+    QString type;
+    QString name;
+    QString exec;
+    QString tryExec;
+    QString icon;
+    QString path;  // working directory of the launched program
+    bool terminal = false;
+    QString location;  // the entry's own file, for the %k field code
+};
+
+// Reads the [Desktop Entry] group of a desktop entry's text; nullopt when the
+// text has no such group. A key given twice keeps its last value.
+std::optional<DesktopEntry> parseDesktopEntry(const QString& text, const QString& location);
+
+// Reads and parses the desktop entry file at `filePath`; nullopt when the file
+// cannot be read or has no [Desktop Entry] group.
+std::optional<DesktopEntry> readDesktopEntry(const QString& filePath);
+
+// The argument vector that launches the entry with no files: its Exec value
+// split by the desktop entry quoting rules with the field codes expanded, and
+// wrapped in "x-terminal-emulator -e" when Terminal is true. Empty when the
+// entry is not an application or its Exec value is missing or malformed
+// (an open quote, a dangling backslash or '%', an unknown field code).
+QStringList launchArguments(const DesktopEntry& entry);
+
+}  // namespace tolvane::shell

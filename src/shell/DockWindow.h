@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace tolvane::shell {
+
+// Makes a top-level widget a dock window for the window manager: window type
+// _NET_WM_WINDOW_TYPE_DOCK (so that it may stand partly off the screen and
+// carries no decoration) and the states ABOVE, SKIP_TASKBAR and SKIP_PAGER.
+// Call it once before the window is first shown; throws std::logic_error when
+// the window is already visible, since the states are read only at mapping.
+// Changing the widget's window flags afterwards recreates the native window
+// and loses the hints. Does nothing on platforms other than xcb.
+void prepareDockWindow(QWidget* window);
+
+}  // namespace tolvane::shell

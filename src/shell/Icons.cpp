@@ -1,0 +1,105 @@
+#include "shell/Icons.h"
+
+#include "shell/DesktopEntry.h"
+#include "shell/TargetOpener.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+// Qt defines "signals" as a keyword; GIO uses it as a field name.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+namespace tolvane::shell {
+
+namespace {
+
+const QString kSystemIconDirectory = QStringLiteral("/usr/share/icons");
+const QString kFallbackTheme = QStringLiteral("Adwaita");
+
+bool themeInstalled(const QStringList& searchPaths, const QString& theme)
+{
+    for (const QString& directory : searchPaths) {
+        if (QFileInfo::exists(directory + u'/' + theme + QStringLiteral("/index.theme")))
+            return true;
+    }
+    return false;
+}
+
+QIcon contentTypeIcon(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QIcon specific = QIcon::fromTheme(type.iconName());
+    return specific.isNull() ? QIcon::fromTheme(type.genericIconName()) : specific;
+}
+
+// An Icon key holds either an absolute file or a theme name.
+QIcon desktopEntryIcon(const QString& path)
+{
+    const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    if (!entry || entry->icon.isEmpty())
+        return {};
+    if (entry->icon.startsWith(u'/'))
+        return QFileInfo(entry->icon).isFile() ? QIcon(entry->icon) : QIcon();
+    return QIcon::fromTheme(entry->icon);
+}
+
+}  // namespace
+
+void ensureIconTheme()
+{
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != u"hicolor")
+        return;
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    if (!searchPaths.contains(kSystemIconDirectory)) {
+        searchPaths << kSystemIconDirectory;
+        QIcon::setThemeSearchPaths(searchPaths);
+    }
+    if (themeInstalled(searchPaths, kFallbackTheme))
+        QIcon::setThemeName(kFallbackTheme);
+}
+
+QIcon iconForPath(const QString& path)
+{
+    const FileFacts facts = fileFacts(path);
+    if (!facts.exists)
+        return {};
+    switch (classifyTarget(path, facts)) {
+    case TargetKind::Folder:
+        return QIcon::fromTheme(QStringLiteral("folder"));
+    case TargetKind::Executable:
+        return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    case TargetKind::DesktopEntry: {
+        // An entry without a usable icon still shows as a desktop entry file.
+        const QIcon icon = desktopEntryIcon(path);
+        return icon.isNull() ? contentTypeIcon(path) : icon;
+    }
+    case TargetKind::OtherFile:
+        return contentTypeIcon(path);
+    case TargetKind::Nothing:
+    case TargetKind::WebAddress:
+    case TargetKind::OtherUrl:
+        return {};
+    }
+    return {};
+}
+
+QString browserPath()
+{
+    QString path;
+    if (GAppInfo* handler = g_app_info_get_default_for_uri_scheme("http")) {
+        if (G_IS_DESKTOP_APP_INFO(handler)) {
+            if (const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(handler)))
+                path = QFile::decodeName(file);
+        }
+        g_object_unref(handler);
+    }
+    return path.isEmpty() ? QStringLiteral("/usr/bin/x-www-browser") : path;
+}
+
+}  // namespace tolvane::shell

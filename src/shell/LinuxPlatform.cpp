@@ -1,0 +1,88 @@
+#include "shell/LinuxPlatform.h"
+
+#include "shell/Icons.h"
+#include "shell/TargetOpener.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+
+namespace tolvane::shell {
+
+namespace {
+
+// Message boxes must stay above the panel, which is itself kept on top;
+// otherwise the window manager may open them beneath it.
+int execTopmost(QMessageBox& box)
+{
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec();
+}
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform()
+{
+    ensureIconTheme();
+}
+
+void LinuxPlatform::openTarget(const QString& target)
+{
+    shell::openTarget(target);
+}
+
+QIcon LinuxPlatform::iconForPath(const QString& path)
+{
+    return shell::iconForPath(path);
+}
+
+QString LinuxPlatform::browserPath()
+{
+    return shell::browserPath();
+}
+
+bool LinuxPlatform::askYesNo(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return execTopmost(box) == QMessageBox::Yes;
+}
+
+void LinuxPlatform::showError(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"), message, QMessageBox::Ok);
+    execTopmost(box);
+}
+
+void LinuxPlatform::startRestartScript(const QString& scriptName)
+{
+    QProcess script;
+    script.setProgram(QStringLiteral("/bin/sh"));
+    script.setArguments({scriptName});
+    script.setStandardOutputFile(QProcess::nullDevice());
+    script.setStandardErrorFile(QProcess::nullDevice());
+    script.startDetached();
+}
+
+void LinuxPlatform::quit()
+{
+    QCoreApplication::exit(0);
+}
+
+std::optional<QPoint> LinuxPlatform::cursorPos()
+{
+    if (!QGuiApplication::primaryScreen())
+        return std::nullopt;
+    return QCursor::pos();
+}
+
+int LinuxPlatform::primaryScreenWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+}  // namespace tolvane::shell

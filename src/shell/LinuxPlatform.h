@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/Platform.h"
+
+namespace tolvane::shell {
+
+// The Platform of a Linux X11 desktop. Construct it once a QApplication
+// exists: construction makes sure themed icons can be found.
+class LinuxPlatform : public Platform {
+public:
+    LinuxPlatform();
+
+    void openTarget(const QString& target) override;
+    QIcon iconForPath(const QString& path) override;
+    QString browserPath() override;
+    // A topmost question box with Yes and No; Yes is the default button.
+    bool askYesNo(const QString& text, const QString& caption) override;
+    // A topmost critical message box captioned "Tolvane".
+    void showError(const QString& message) override;
+    // Runs `/bin/sh scriptName` detached in the current directory, its output
+    // discarded.
+    void startRestartScript(const QString& scriptName) override;
+    void quit() override;
+    // nullopt when there is no screen to read the cursor on.
+    std::optional<QPoint> cursorPos() override;
+    // 0 when there is no screen.
+    int primaryScreenWidth() override;
+};
+
+}  // namespace tolvane::shell

@@ -1,0 +1,162 @@
+#include "shell/TargetOpener.h"
+
+#include "shell/DesktopEntry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+// Qt defines "signals" as a keyword; GIO uses it as a field name.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+namespace tolvane::shell {
+
+namespace {
+
+// Compares a prefix in ASCII letter case only, so that no other character
+// folds into a scheme's letters.
+bool startsWithAsciiCaseless(const QString& text, QLatin1StringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = c - u'A' + u'a';
+        if (c != char16_t(prefix[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+bool isWww(const QString& target)
+{
+    return startsWithAsciiCaseless(target, QLatin1StringView("www."));
+}
+
+bool isWebAddress(const QString& target)
+{
+    return startsWithAsciiCaseless(target, QLatin1StringView("http://"))
+           || startsWithAsciiCaseless(target, QLatin1StringView("https://")) || isWww(target);
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// A URL scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+bool beginsWithScheme(const QString& text)
+{
+    if (text.isEmpty() || !isAsciiLetter(text[0]))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u':')
+            return true;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return false;
+}
+
+// Hands a URI to the user's default application for it. A failure is
+// dropped on purpose: opening a target is fire-and-forget for every caller.
+void launchDefaultForUri(const QByteArray& uri)
+{
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error))
+        g_clear_error(&error);
+}
+
+QByteArray fileUri(const QString& path)
+{
+    GFile* file = g_file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
+    gchar* uri = g_file_get_uri(file);
+    QByteArray result(uri);
+    g_free(uri);
+    g_object_unref(file);
+    return result;
+}
+
+// TryExec names a program that must be installed for the entry to be usable.
+bool tryExecSatisfied(const DesktopEntry& entry)
+{
+    if (entry.tryExec.isEmpty())
+        return true;
+    if (entry.tryExec.contains(u'/'))
+        return QFileInfo(entry.tryExec).isExecutable();
+    return !QStandardPaths::findExecutable(entry.tryExec).isEmpty();
+}
+
+void launchDesktopEntry(const QString& path)
+{
+    const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    if (!entry || !tryExecSatisfied(*entry))
+        return;
+    const QStringList arguments = launchArguments(*entry);
+    if (arguments.isEmpty())
+        return;
+    QProcess::startDetached(arguments.first(), arguments.mid(1), entry->path);
+}
+
+}  // namespace
+
+FileFacts fileFacts(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    return {info.exists(), info.isDir(), info.isFile(), info.isExecutable()};
+}
+
+TargetKind classifyTarget(const QString& target, const FileFacts& facts)
+{
+    if (target.isEmpty())
+        return TargetKind::Nothing;
+    if (isWebAddress(target))
+        return TargetKind::WebAddress;
+    if (!target.startsWith(u'/') && beginsWithScheme(target))
+        return TargetKind::OtherUrl;
+    if (!facts.exists)
+        return TargetKind::Nothing;
+    if (facts.isDirectory)
+        return TargetKind::Folder;
+    if (facts.isRegularFile && target.endsWith(QLatin1StringView(".desktop")))
+        return TargetKind::DesktopEntry;
+    if (facts.isRegularFile && facts.isExecutable)
+        return TargetKind::Executable;
+    return TargetKind::OtherFile;
+}
+
+void openTarget(const QString& target)
+{
+    switch (classifyTarget(target, fileFacts(target))) {
+    case TargetKind::Nothing:
+        return;
+    case TargetKind::WebAddress:
+        launchDefaultForUri(isWww(target) ? "http://" + target.toUtf8() : target.toUtf8());
+        return;
+    case TargetKind::OtherUrl:
+        launchDefaultForUri(target.toUtf8());
+        return;
+    case TargetKind::DesktopEntry:
+        launchDesktopEntry(target);
+        return;
+    case TargetKind::Executable:
+        // startDetached runs the file itself (no shell) in a grandchild, so
+        // nothing is left for this process to reap.
+        QProcess::startDetached(QFileInfo(target).absoluteFilePath(), {});
+        return;
+    case TargetKind::Folder:
+    case TargetKind::OtherFile:
+        launchDefaultForUri(fileUri(target));
+        return;
+    }
+}
+
+}  // namespace tolvane::shell

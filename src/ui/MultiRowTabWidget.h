@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QStackedWidget;
+
+namespace tolvane::ui {
+
+// Tabs above a stack of pages. Unlike QTabBar, the tabs wrap into further
+// rows when they do not fit in one, so every category stays reachable.
+class MultiRowTabWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit MultiRowTabWidget(QWidget* parent);
+
+    // Appends a page with this caption; it becomes the last page.
+    QWidget* addPage(const QString& caption);
+    int count() const { return static_cast<int>(captions_.size()); }
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    QWidget* page(int index) const;
+    QString caption(int index) const { return captions_.value(index); }
+    bool isPageShowing(int index) const { return index == current_; }
+
+    // Where tab `index` lies, in this widget's coordinates.
+    QRect tabRect(int index) const;
+    int tabRowCount() const;
+    int tabAt(const QPoint& position) const;
+
+signals:
+    void currentChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutTabs();
+    int rowHeight() const;
+
+    QStringList captions_;
+    std::vector<QRect> tabRects_;
+    QStackedWidget* pages_;
+    int current_ = -1;
+};
+
+}  // namespace tolvane::ui

@@ -1,0 +1,594 @@
+#include "ui/u_main.h"
+
+#include "announcements/AnnouncementFeed.h"
+#include "announcements/Rotation.h"
+#include "announcements/WebLink.h"
+#include "docking/Docking.h"
+#include "shell/Autostart.h"
+#include "shell/DockWindow.h"
+#include "shell/Paths.h"
+#include "shell/RestartScript.h"
+#include "ui/ErrorBoundary.h"
+#include "ui/LaunchButton.h"
+#include "ui/MultiRowTabWidget.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/TitleStrip.h"
+#include "ui/WebTarget.h"
+#include "ui/u_about.h"
+#include "ui/u_set.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QWindow>
+
+namespace tolvane::ui {
+
+namespace {
+
+const QString kFormSection = QStringLiteral("form");
+
+// Local files carried by a drop; other URLs are not ours to add.
+QStringList localFilesOf(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+QFont panelFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , platform_(platform)
+    , environment_(std::move(environment))
+{
+    setObjectName(QStringLiteral("frm_panel"));
+    setWindowTitle(QStringLiteral("Tolvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/tolvane/tolvane-128.png")));
+    buildLayout();
+    buildPopupMenu();
+    connectHandlers();
+
+    // The timers run from the panel's creation; their ticks come once the
+    // event loop runs.
+    Timer1.start(500);
+    Timer2.start(500);
+    Timer3.start(5000);
+
+    runGuarded([this] { FormCreate(); });
+}
+
+Tfrm_panel::~Tfrm_panel() = default;
+
+void Tfrm_panel::buildLayout()
+{
+    setFont(panelFont());
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    setFixedSize(kClientWidth + 2 * kBorder, kClientHeight + TitleStrip::kHeight + 2 * kBorder);
+    setAcceptDrops(true);
+
+    titleStrip = new TitleStrip(this);
+    titleStrip->setGeometry(kBorder, kBorder, kClientWidth, TitleStrip::kHeight);
+
+    clientArea = new QWidget(this);
+    clientArea->setObjectName(QStringLiteral("ClientArea"));
+    clientArea->setGeometry(kBorder, kBorder + TitleStrip::kHeight, kClientWidth, kClientHeight);
+
+    // Creation order is stacking order: a later control lies in front.
+    PageControl1 = new MultiRowTabWidget(clientArea);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(0, 0, 652, 104);
+
+    sp = new PanelStatusBar({{120, Qt::AlignHCenter}, {330, Qt::AlignHCenter}, {50, Qt::AlignLeft}},
+                            clientArea);
+    sp->setObjectName(QStringLiteral("sp"));
+    sp->setGeometry(0, 104, 652, 19);
+
+    Button1 = new QPushButton(QStringLiteral("关于"), clientArea);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(576, 103, 75, 21);
+
+    Button2 = new QPushButton(QStringLiteral("设置"), clientArea);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(502, 103, 75, 21);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("开机运行程序"), clientArea);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(8, 106, 97, 16);
+    CheckBox1->setAutoFillBackground(true);
+    CheckBox1->setBackgroundRole(QPalette::Button);
+
+    setTabOrder(PageControl1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, CheckBox1);
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer3.setObjectName(QStringLiteral("Timer3"));
+
+    ImageList1 << QIcon(QStringLiteral(":/tolvane/tolvane-32.png"));
+}
+
+void Tfrm_panel::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("添加按钮"));
+    N2 = PopupMenu1->addAction(QStringLiteral("删除按钮"));
+    N3 = PopupMenu1->addAction(QStringLiteral("打开目录"));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N4"));
+    N5 = PopupMenu1->addAction(QStringLiteral("添加分类"));
+    N6 = PopupMenu1->addAction(QStringLiteral("删除分类"));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N7"));
+    N8 = PopupMenu1->addAction(QStringLiteral("退出"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N8->setObjectName(QStringLiteral("N8"));
+
+    // PopupMenu1 belongs to the tab control (its tab row and, through them,
+    // the pages), to the settings button and to every launch button.
+    for (QWidget* owner : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(Button2)}) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this, [this, owner](const QPoint& at) {
+            showPopupMenu(owner->mapToGlobal(at), nullptr);
+        });
+    }
+}
+
+void Tfrm_panel::connectHandlers()
+{
+    connect(N1, &QAction::triggered, this, [this] { runGuarded([this] { N1Click(); }); });
+    connect(N2, &QAction::triggered, this, [this] { runGuarded([this] { N2Click(); }); });
+    connect(N3, &QAction::triggered, this, [this] { runGuarded([this] { N3Click(); }); });
+    connect(N5, &QAction::triggered, this, [this] { runGuarded([this] { N5Click(); }); });
+    connect(N6, &QAction::triggered, this, [this] { runGuarded([this] { N6Click(); }); });
+    connect(N8, &QAction::triggered, this, [this] { runGuarded([this] { N8Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { runGuarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { runGuarded([this] { Button2Click(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
+    connect(sp, &PanelStatusBar::clicked, this, [this] { runGuarded([this] { spClick(); }); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { runGuarded([this] { Timer1Timer(); }); });
+    connect(&Timer2, &QTimer::timeout, this, [this] { runGuarded([this] { Timer2Timer(); }); });
+    connect(&Timer3, &QTimer::timeout, this, [this] { runGuarded([this] { Timer3Timer(); }); });
+}
+
+void Tfrm_panel::runGuarded(const std::function<void()>& handler)
+{
+    guarded(platform_, handler);
+}
+
+void Tfrm_panel::createStartupDialogs()
+{
+    frm_set = new Tfrm_set(this, platform_, environment_.programDirectory + QStringLiteral("config.ini"),
+                           [this] { RestartPanel(); });
+    frm_about = new Tfrm_about(this, platform_);
+}
+
+QRect Tfrm_panel::outerGeometry() const
+{
+    const QWindow* window = windowHandle();
+    return window != nullptr ? window->frameGeometry() : frameGeometry();
+}
+
+void Tfrm_panel::setOuterPosition(int left, int top)
+{
+    if (outerGeometry().topLeft() != QPoint(left, top))
+        move(left, top);
+}
+
+// ---- start-up and close ----------------------------------------------------
+
+void Tfrm_panel::FormCreate()
+{
+    AnnouncementTitles.clear();
+    AnnouncementLinks.clear();
+    LoadAutostartState();
+    LoadPanelPosition();
+    RemoveRestartScript();
+    PanelCatalogue = std::make_unique<catalogue::TIniFile>(environment_.programDirectory
+                                                           + QStringLiteral("config.ini"));
+    CategoryNames.clear();
+    ItemNames.clear();
+    additem();
+    // Drops are accepted from the layout on (setAcceptDrops); the panel
+    // stays on top and off the taskbar as a dock window.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    shell::prepareDockWindow(this);
+}
+
+void Tfrm_panel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        runGuarded([this] { FormShow(); });
+    }
+}
+
+void Tfrm_panel::FormShow()
+{
+    // The dock window type set before showing keeps the panel off the
+    // taskbar and the pager; nothing more to hide.
+}
+
+void Tfrm_panel::closeEvent(QCloseEvent* event)
+{
+    runGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+void Tfrm_panel::FormClose()
+{
+    Timer1.stop();
+    Timer2.stop();
+    Timer3.stop();
+    // A position that cannot be saved is reported, and the panel closes all
+    // the same: a program that cannot be closed would be worse.
+    SavePanelPosition();
+}
+
+void Tfrm_panel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---- tabs and launch buttons ----------------------------------------------
+
+void Tfrm_panel::additem()
+{
+    PanelCatalogue->ReadSections(CategoryNames);
+    for (const QString& category : std::as_const(CategoryNames)) {
+        QWidget* page = PageControl1->addPage(category);
+        PanelCatalogue->ReadSection(category, ItemNames);
+        // A category shows its first eight items; the rest stay in the file.
+        const int shown = std::min<int>(ItemNames.size(), kMaxButtonsPerTab);
+        for (int i = 0; i < shown; ++i) {
+            const QString& item = ItemNames[i];
+            LaunchButton* button = addLaunchButton(page, item);
+            const QString target = PanelCatalogue->ReadString(category, item, QString());
+            const QIcon icon = IconForTarget(target);
+            if (!icon.isNull())
+                ImageList1 << icon;
+            button->setImage(ImageList1.size() - 1, ImageList1.last());
+        }
+    }
+    PageControl1->setCurrentIndex(0);
+}
+
+LaunchButton* Tfrm_panel::addLaunchButton(QWidget* page, const QString& caption)
+{
+    auto* button = new LaunchButton(caption, page);
+    auto* row = static_cast<QHBoxLayout*>(page->layout());
+    row->insertWidget(row->count() - 1, button);
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(button, &QWidget::customContextMenuRequested, this, [this, button](const QPoint& at) {
+        showPopupMenu(button->mapToGlobal(at), button);
+    });
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        runGuarded([this, button] { LaunchButtonClick(button); });
+    });
+    connect(button, &LaunchButton::mouseMoved, this, [this, button] {
+        runGuarded([this, button] { LaunchButtonMouseMove(button); });
+    });
+    return button;
+}
+
+QIcon Tfrm_panel::IconForTarget(const QString& target)
+{
+    return platform_.iconForPath(isWebTarget(target) ? GetIEAppPath() : target);
+}
+
+QString Tfrm_panel::GetIEAppPath()
+{
+    return platform_.browserPath();
+}
+
+// ---- position file and restart ---------------------------------------------
+
+void Tfrm_panel::LoadPanelPosition()
+{
+    const catalogue::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
+    const int top = positions.ReadInteger(kFormSection, QStringLiteral("top"), 0);
+    setOuterPosition(outerGeometry().left(), top);
+    const int left = positions.ReadInteger(kFormSection, QStringLiteral("left"), 0);
+    setOuterPosition(left, top);
+}
+
+void Tfrm_panel::SavePanelPosition()
+{
+    catalogue::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
+    const QRect outer = outerGeometry();
+    positions.WriteInteger(kFormSection, QStringLiteral("left"), outer.left());
+    positions.WriteInteger(kFormSection, QStringLiteral("top"), outer.top());
+}
+
+void Tfrm_panel::RemoveRestartScript()
+{
+    if (QFileInfo(kRestartScriptName).isFile())
+        QFile::remove(kRestartScriptName);
+}
+
+void Tfrm_panel::RestartPanel()
+{
+    SavePanelPosition();
+    shell::writeRestartScript(kRestartScriptName,
+                              shell::restartScriptText(environment_.programPath,
+                                                       QCoreApplication::applicationPid()));
+    platform_.startRestartScript(kRestartScriptName);
+    platform_.quit();
+}
+
+// ---- start at login ---------------------------------------------------------
+
+void Tfrm_panel::LoadAutostartState()
+{
+    if (shell::autostartEntryExists())
+        CheckBox1->setChecked(true);
+}
+
+void Tfrm_panel::CheckBox1Click()
+{
+    if (!CheckBox1->isChecked()) {
+        shell::removeAutostartEntry();
+        return;
+    }
+    try {
+        shell::writeAutostartEntry(environment_.programPath);
+    } catch (...) {
+        // The box never claims an entry that the system does not have.
+        const QSignalBlocker quiet(CheckBox1);
+        CheckBox1->setChecked(false);
+        throw;
+    }
+}
+
+// ---- launching and commands -------------------------------------------------
+
+void Tfrm_panel::LaunchButtonClick(LaunchButton* button)
+{
+    QString target;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->isPageShowing(i))
+            target = PanelCatalogue->ReadString(PageControl1->caption(i), button->text(), QString());
+    platform_.openTarget(target);
+}
+
+void Tfrm_panel::LaunchButtonMouseMove(LaunchButton* button)
+{
+    sp->setPanelText(0, button->hint());
+}
+
+void Tfrm_panel::showPopupMenu(const QPoint& globalPosition, LaunchButton* item)
+{
+    popupItemName_ = item != nullptr ? item->text() : QString();
+    PopupMenu1->popup(globalPosition);
+}
+
+void Tfrm_panel::N1Click()
+{
+    openSettingsDialog(false);
+}
+
+void Tfrm_panel::N2Click()
+{
+    if (!popupItemName_.isEmpty())
+        for (int i = 0; i < PageControl1->count(); ++i)
+            if (PageControl1->isPageShowing(i))
+                PanelCatalogue->DeleteKey(PageControl1->caption(i), popupItemName_);
+    RestartPanel();
+}
+
+void Tfrm_panel::N3Click()
+{
+    if (popupItemName_.isEmpty())
+        return;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        if (!PageControl1->isPageShowing(i))
+            continue;
+        const QString target = PanelCatalogue->ReadString(PageControl1->caption(i), popupItemName_, QString());
+        platform_.openTarget(shell::directoryPart(target));
+    }
+}
+
+void Tfrm_panel::N5Click()
+{
+    openSettingsDialog(false);
+}
+
+void Tfrm_panel::N6Click()
+{
+    if (!platform_.askYesNo(QStringLiteral("删除分类将同时删除分类下所有项目，是否删除"), QStringLiteral("提示")))
+        return;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->isPageShowing(i))
+            PanelCatalogue->EraseSection(PageControl1->caption(i));
+    RestartPanel();
+}
+
+void Tfrm_panel::N8Click()
+{
+    close();
+}
+
+void Tfrm_panel::Button1Click()
+{
+    frm_about = new Tfrm_about(this, platform_);
+    frm_about->exec();
+}
+
+void Tfrm_panel::Button2Click()
+{
+    openSettingsDialog(false);
+}
+
+void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
+{
+    frm_set = new Tfrm_set(this, platform_, environment_.programDirectory + QStringLiteral("config.ini"),
+                           [this] { RestartPanel(); });
+    if (focusCategoryName)
+        frm_set->focusCategoryName();
+    frm_set->exec();
+}
+
+void Tfrm_panel::DropFiles(const QStringList& paths)
+{
+    if (PageControl1->count() == 0) {
+        openSettingsDialog(true);
+        return;
+    }
+    for (const QString& dropped : paths) {
+        const QString path = dropped.left(kMaxDroppedPathLength);
+        const QString name = shell::itemNameForPath(path);
+        for (int i = 0; i < PageControl1->count(); ++i)
+            if (PageControl1->isPageShowing(i))
+                PanelCatalogue->WriteString(PageControl1->caption(i), name, path);
+    }
+    RestartPanel();
+}
+
+void Tfrm_panel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFilesOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Tfrm_panel::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!localFilesOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Tfrm_panel::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = localFilesOf(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    runGuarded([this, paths] { DropFiles(paths); });
+}
+
+// ---- edge docking -----------------------------------------------------------
+
+QString Tfrm_panel::TopLevelNameAt(const QPoint& point) const
+{
+    QWidget* widget = QApplication::widgetAt(point);
+    if (widget == nullptr)
+        return {};
+    return widget->window()->objectName();
+}
+
+void Tfrm_panel::setHideStepEnabled(bool enabled)
+{
+    if (enabled == Timer2.isActive())
+        return;
+    if (enabled)
+        Timer2.start();
+    else
+        Timer2.stop();
+}
+
+void Tfrm_panel::Timer1Timer()
+{
+    const QRect outer = outerGeometry();
+    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
+    const int screenWidth = platform_.primaryScreenWidth();
+    if (docking::dockEdge(panel, screenWidth) == docking::DockEdge::None)
+        return;
+    const std::optional<QPoint> cursor = platform_.cursorPos();
+    const bool pointerOverPanel = cursor.has_value() && TopLevelNameAt(*cursor) == objectName();
+    const docking::RevealDecision decision =
+        docking::revealCheck(panel, screenWidth, pointerOverPanel, Timer2.isActive());
+    setHideStepEnabled(decision.hideStepEnabled);
+    if (decision.moveTo)
+        setOuterPosition(decision.moveTo->x, decision.moveTo->y);
+}
+
+void Tfrm_panel::Timer2Timer()
+{
+    const QRect outer = outerGeometry();
+    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
+    if (const std::optional<docking::Point> target = docking::hideStep(panel, platform_.primaryScreenWidth()))
+        setOuterPosition(target->x, target->y);
+}
+
+// ---- announcements ----------------------------------------------------------
+
+QString Tfrm_panel::GetTempDirectory()
+{
+    return environment_.tempDirectory();
+}
+
+void Tfrm_panel::Timer3Timer()
+{
+    if (AnnouncementTitles.isEmpty())
+        FetchAnnouncements();
+    else
+        ShowNextAnnouncement();
+}
+
+void Tfrm_panel::FetchAnnouncements()
+{
+    if (!feed_) {
+        feed_ = std::make_unique<announcements::AnnouncementFeed>(environment_.feedUrl,
+                                                                  [this] { return GetTempDirectory(); });
+        connect(feed_.get(), &announcements::AnnouncementFeed::attemptFinished, this,
+                [this](const QStringList& titles, const QStringList& links) {
+                    runGuarded([&] { receiveAnnouncements(titles, links); });
+                });
+    }
+    feed_->startAttempt();
+}
+
+void Tfrm_panel::receiveAnnouncements(const QStringList& titles, const QStringList& links)
+{
+    if (!AnnouncementTitles.isEmpty() || titles.isEmpty())
+        return;
+    AnnouncementTitles = titles;
+    AnnouncementLinks = links;
+}
+
+void Tfrm_panel::ShowNextAnnouncement()
+{
+    const announcements::RotationStep step =
+        announcements::nextAnnouncement(AnnouncementIndex, static_cast<int>(AnnouncementTitles.size()));
+    AnnouncementIndex = step.nextIndex;
+    sp->setPanelText(1, AnnouncementTitles[step.shown]);
+}
+
+void Tfrm_panel::spClick()
+{
+    const int count = AnnouncementTitles.size();
+    for (int i = 0; i < count; ++i)
+        if (sp->panelText(1) == AnnouncementTitles[i] && announcements::isWebLink(AnnouncementLinks.value(i)))
+            platform_.openTarget(AnnouncementLinks[i]);
+}
+
+}  // namespace tolvane::ui

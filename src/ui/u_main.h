@@ -1,0 +1,163 @@
+#pragma once
+
+#include "catalogue/IniFile.h"
+#include "shell/Platform.h"
+
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QPushButton;
+
+namespace tolvane::announcements {
+class AnnouncementFeed;
+}
+
+namespace tolvane::ui {
+
+class LaunchButton;
+class MultiRowTabWidget;
+class PanelStatusBar;
+class TitleStrip;
+class Tfrm_about;
+class Tfrm_set;
+
+// Where the panel finds its files and its feed.
+struct PanelEnvironment {
+    QString programPath;       // the running program's file
+    QString programDirectory;  // holds config.ini and temp.ini; ends with '/'
+    QString feedUrl;
+    std::function<QString()> tempDirectory;  // private to the user; ends with '/'
+};
+
+// The launcher panel: tabs of launch buttons built from the catalogue, a
+// status bar with the announcement ticker, and the commands that edit the
+// catalogue and restart the program.
+class Tfrm_panel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 652;
+    static constexpr int kClientHeight = 123;
+    static constexpr int kBorder = 1;
+    static constexpr int kMaxButtonsPerTab = 8;
+    static constexpr int kMaxDroppedPathLength = 1024;
+    static inline const QString kRestartScriptName = QStringLiteral("mirttemp.bat");
+
+    // Lays the window out and runs FormCreate; the caller shows it.
+    Tfrm_panel(shell::Platform& platform, PanelEnvironment environment);
+    ~Tfrm_panel() override;
+
+    // The settings and About dialogs made at start-up (never shown) and the
+    // ones each command opens; all are owned by the panel.
+    Tfrm_set* frm_set = nullptr;
+    Tfrm_about* frm_about = nullptr;
+    void createStartupDialogs();
+
+    // Controls, named as the rest of the program knows them.
+    TitleStrip* titleStrip = nullptr;
+    QWidget* clientArea = nullptr;
+    MultiRowTabWidget* PageControl1 = nullptr;
+    PanelStatusBar* sp = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QList<QIcon> ImageList1;
+    QTimer Timer1;
+    QTimer Timer2;
+    QTimer Timer3;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N8 = nullptr;
+
+    QStringList CategoryNames;
+    QStringList ItemNames;
+    QStringList AnnouncementTitles;
+    QStringList AnnouncementLinks;
+    int AnnouncementIndex = 0;
+
+    // The panel's outer position and size, read from the native window so
+    // that a move the window system has made is seen at once.
+    QRect outerGeometry() const;
+    void setOuterPosition(int left, int top);
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    void additem();
+    QIcon IconForTarget(const QString& target);
+    QString GetIEAppPath();
+
+    void LoadPanelPosition();
+    void SavePanelPosition();
+    void RemoveRestartScript();
+    void RestartPanel();
+
+    void LoadAutostartState();
+    void CheckBox1Click();
+
+    void LaunchButtonClick(LaunchButton* button);
+    void LaunchButtonMouseMove(LaunchButton* button);
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N5Click();
+    void N6Click();
+    void N8Click();
+    void Button1Click();
+    void Button2Click();
+    void DropFiles(const QStringList& paths);
+
+    void Timer1Timer();
+    void Timer2Timer();
+    QString TopLevelNameAt(const QPoint& point) const;
+
+    void Timer3Timer();
+    void FetchAnnouncements();
+    void ShowNextAnnouncement();
+    void spClick();
+    QString GetTempDirectory();
+
+    // Opens PopupMenu1 for a launch button's item, or for no item (nullptr).
+    void showPopupMenu(const QPoint& globalPosition, LaunchButton* item);
+    QString popupMenuItemName() const { return popupItemName_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildPopupMenu();
+    void connectHandlers();
+    void runGuarded(const std::function<void()>& handler);
+    void openSettingsDialog(bool focusCategoryName);
+    void setHideStepEnabled(bool enabled);
+    void receiveAnnouncements(const QStringList& titles, const QStringList& links);
+    LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
+
+    shell::Platform& platform_;
+    PanelEnvironment environment_;
+    std::unique_ptr<catalogue::TIniFile> PanelCatalogue;
+    std::unique_ptr<announcements::AnnouncementFeed> feed_;
+    QString popupItemName_;
+    bool shownOnce_ = false;
+};
+
+}  // namespace tolvane::ui

@@ -1,0 +1,287 @@
+#include "ui/u_set.h"
+
+#include "ui/ErrorBoundary.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <iterator>
+#include <utility>
+
+namespace tolvane::ui {
+
+namespace {
+
+const QString EightItemNotice = QStringLiteral("每个分类最多添加八个项目，多出的不会显示");
+const QString AddCategoryFirst = QStringLiteral("提示：请先添加分类");
+const QString SelectCategoryFirst = QStringLiteral("提示：请先选择分类");
+const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除的项目");
+
+template <class Widget>
+Widget* place(Widget* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
+    auto* button = place(new QPushButton(caption, parent), name, geometry);
+    // No button answers the Return key unless it has the focus.
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+QString displayNameForFile(const QString& path)
+{
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype lastDot = fileName.lastIndexOf(QLatin1Char('.'));
+    return lastDot > 0 ? fileName.left(lastDot) : fileName;
+}
+
+Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath,
+                   std::function<void()> restartPanel)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      platform_(platform),
+      restartPanel_(std::move(restartPanel)),
+      SettingsCatalogue(std::move(cataloguePath))
+{
+    setObjectName(QStringLiteral("frm_set"));
+    setWindowTitle(QStringLiteral("设置"));
+    setFixedSize(446, 292);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Tahoma"), font.family()});
+    font.setPixelSize(11);
+    setFont(font);
+
+    buildControls();
+    guarded(platform_, [this] { FormCreate(); });
+}
+
+void Tfrm_set::buildControls()
+{
+    GroupBox1 = place(new QGroupBox(QStringLiteral("分类管理"), this), "GroupBox1", {0, 0, 145, 273});
+    ListBox1 = place(new QListWidget(GroupBox1), "ListBox1", {2, 15, 119, 138});
+    Label1 = place(new QLabel(QStringLiteral("分类名称："), GroupBox1), "Label1", {3, 159, 65, 13});
+    Edit1 = place(new QLineEdit(GroupBox1), "Edit1", {0, 178, 121, 21});
+    Button1 = makeButton(GroupBox1, "Button1", QStringLiteral("添加"), {16, 205, 75, 25});
+    Button2 = makeButton(GroupBox1, "Button2", QStringLiteral("删除"), {16, 236, 75, 25});
+
+    GroupBox2 = place(new QGroupBox(this), "GroupBox2", {145, 0, 301, 273});
+    lv = place(new QTreeWidget(GroupBox2), "lv", {2, 15, 297, 136});
+    lv->setRootIsDecorated(false);
+    lv->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("路径")});
+    lv->header()->setStretchLastSection(false);
+    lv->setColumnWidth(0, 80);
+    lv->setColumnWidth(1, 200);
+    lv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Label2 = place(new QLabel(QStringLiteral("显示名称："), GroupBox2), "Label2", {16, 181, 60, 13});
+    Edit2 = place(new QLineEdit(GroupBox2), "Edit2", {88, 178, 177, 21});
+    Label3 = place(new QLabel(QStringLiteral("文件路径："), GroupBox2), "Label3", {16, 210, 60, 13});
+    Edit3 = place(new QLineEdit(GroupBox2), "Edit3", {88, 205, 177, 21});
+    Button3 = makeButton(GroupBox2, "Button3", QStringLiteral("添加"), {16, 232, 75, 25});
+    Button4 = makeButton(GroupBox2, "Button4", QStringLiteral("删除"), {97, 232, 75, 25});
+    Button5 = makeButton(GroupBox2, "Button5", QStringLiteral("浏览"), {178, 232, 75, 25});
+
+    sp = place(new QStatusBar(this), "sp", {0, 273, 446, 19});
+    sp->setSizeGripEnabled(false);
+    spPanel = new QLabel(EightItemNotice);
+    spPanel->setObjectName(QStringLiteral("spPanel"));
+    spPanel->setAlignment(Qt::AlignCenter);
+    sp->addWidget(spPanel, 1);
+
+    od = new QFileDialog(this);
+    od->setObjectName(QStringLiteral("od"));
+    od->setFileMode(QFileDialog::ExistingFile);
+    od->setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    const auto handle = [this](void (Tfrm_set::*handler)()) {
+        return [this, handler] { guarded(platform_, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, handle(&Tfrm_set::ListBox1Click));
+    connect(lv, &QTreeWidget::itemSelectionChanged, this, handle(&Tfrm_set::lvSelectItem));
+    connect(Button1, &QPushButton::clicked, this, handle(&Tfrm_set::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, handle(&Tfrm_set::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, handle(&Tfrm_set::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, handle(&Tfrm_set::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, handle(&Tfrm_set::Button5Click));
+
+    QWidget* const tabOrder[] = {Edit1, Button1, ListBox1, Button2, lv, Edit2, Edit3, Button3, Button4, Button5};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    Edit1->setFocus();
+}
+
+void Tfrm_set::setVisible(bool visible)
+{
+    // Centred on the primary screen, not on the owner as dialogs are by default.
+    if (visible && !isVisible()) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    }
+    QDialog::setVisible(visible);
+}
+
+void Tfrm_set::reject()
+{
+    FormCloseQuery();
+    QDialog::reject();
+}
+
+void Tfrm_set::focusCategoryName()
+{
+    Edit1->setFocus();
+}
+
+void Tfrm_set::FormCreate()
+{
+    QStringList categories;
+    SettingsCatalogue.ReadSections(categories);
+    ListBox1->addItems(categories);
+    // Topmost, or the dialog opens beneath the panel.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    SettingsChanged = 0;
+}
+
+void Tfrm_set::ListBox1Click()
+{
+    const int row = selectedCategoryRow();
+    if (row < 0)
+        return;
+    lv->clear();
+    Edit1->setText(ListBox1->item(row)->text());
+    ShowCategoryItems(Edit1->text());
+}
+
+void Tfrm_set::ShowCategoryItems(const QString& category)
+{
+    QStringList keys;
+    SettingsCatalogue.ReadSection(category, keys);
+    if (keys.isEmpty())
+        return;
+    lv->clear();
+    for (const QString& key : keys)
+        new QTreeWidgetItem(lv, {key, SettingsCatalogue.ReadString(category, key, QString())});
+}
+
+void Tfrm_set::lvSelectItem()
+{
+    const QList<QTreeWidgetItem*> selected = lv->selectedItems();
+    if (selected.isEmpty())
+        return;
+    Edit2->setText(selected.first()->text(0));
+    Edit3->setText(selected.first()->text(1));
+}
+
+void Tfrm_set::Button1Click()
+{
+    ListBox1->addItem(Edit1->text());
+    Edit1->clear();
+    SettingsChanged = 1;
+}
+
+void Tfrm_set::Button2Click()
+{
+    const int row = selectedCategoryRow();
+    if (row < 0)
+        return;
+    SettingsCatalogue.EraseSection(Edit1->text());
+    {
+        // The list is left without a selected row, as after any deletion.
+        const QSignalBlocker blocker(ListBox1);
+        delete ListBox1->takeItem(row);
+        ListBox1->clearSelection();
+    }
+    lv->clear();
+    Edit1->clear();
+    SettingsChanged = 1;
+}
+
+void Tfrm_set::Button3Click()
+{
+    if (Edit2->text().isEmpty() || Edit3->text().isEmpty())
+        Button5Click();
+    if (selectedCategoryRow() < 0) {
+        if (ListBox1->count() == 0) {
+            showHint(AddCategoryFirst);
+            Edit1->setFocus();
+        } else {
+            showHint(SelectCategoryFirst);
+        }
+        return;
+    }
+    SettingsCatalogue.WriteString(Edit1->text(), Edit2->text(), Edit3->text());
+    SettingsChanged = 1;
+    new QTreeWidgetItem(lv, {Edit2->text(), Edit3->text()});
+    Edit2->clear();
+    Edit3->clear();
+}
+
+void Tfrm_set::Button4Click()
+{
+    if (Edit1->text().isEmpty()) {
+        showHint(SelectCategoryFirst);
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = lv->selectedItems();
+    if (Edit2->text().isEmpty() || Edit3->text().isEmpty() || selected.isEmpty()) {
+        showHint(SelectItemToDelete);
+        return;
+    }
+    SettingsCatalogue.DeleteKey(Edit1->text(), selected.first()->text(0));
+    {
+        const QSignalBlocker blocker(lv);
+        delete selected.first();
+        lv->clearSelection();
+    }
+    SettingsChanged = 1;
+    Edit2->clear();
+    Edit3->clear();
+}
+
+void Tfrm_set::Button5Click()
+{
+    if (od->exec() != QDialog::Accepted)
+        return;
+    const QString path = od->selectedFiles().value(0);
+    Edit3->setText(path);
+    Edit2->setText(displayNameForFile(path));
+}
+
+void Tfrm_set::FormCloseQuery()
+{
+    // A failed restart is shown and the dialog closes all the same: the
+    // changes are in the catalogue and show at the next start.
+    if (SettingsChanged == 1)
+        guarded(platform_, restartPanel_);
+}
+
+int Tfrm_set::selectedCategoryRow() const
+{
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void Tfrm_set::showHint(const QString& text)
+{
+    spPanel->setText(text);
+}
+
+}  // namespace tolvane::ui

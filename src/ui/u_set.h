@@ -1,0 +1,90 @@
+#pragma once
+
+#include "catalogue/IniFile.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+
+namespace tolvane::shell {
+class Platform;
+}
+
+namespace tolvane::ui {
+
+// The display name offered for a chosen file: its file name (after the last
+// '/') without the last extension. A name without a dot, or whose only dot
+// is its first character (".bashrc"), stays whole.
+QString displayNameForFile(const QString& path);
+
+// The settings dialog: lists the categories of the catalogue and the items
+// of the chosen one, adds and deletes both straight in the catalogue file,
+// and restarts the panel when it is closed after any change.
+class Tfrm_set : public QDialog {
+    Q_OBJECT
+public:
+    // restartPanel is the panel's restart; it throws std::exception when the
+    // position file or the restart script cannot be written.
+    Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath,
+             std::function<void()> restartPanel);
+
+    // Puts the focus in the category-name box, for a drop onto a panel that
+    // has no category yet.
+    void focusCategoryName();
+
+    void setVisible(bool visible) override;
+    // Escape, the close box and a window-manager close all end here.
+    void reject() override;
+
+private:
+    void buildControls();
+    void FormCreate();
+    void ListBox1Click();
+    void ShowCategoryItems(const QString& category);
+    void lvSelectItem();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void FormCloseQuery();
+
+    int selectedCategoryRow() const;
+    void showHint(const QString& text);
+
+    shell::Platform& platform_;
+    std::function<void()> restartPanel_;
+    catalogue::TIniFile SettingsCatalogue;
+    int SettingsChanged = 0;
+
+    QGroupBox* GroupBox1;
+    QListWidget* ListBox1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QGroupBox* GroupBox2;
+    QTreeWidget* lv;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QLineEdit* Edit3;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QStatusBar* sp;
+    QLabel* spPanel;
+    QFileDialog* od;
+};
+
+}  // namespace tolvane::ui

@@ -1,0 +1,447 @@
+"""Drives the real Tolvane binary on a private X server.
+
+XSession starts Xvfb on a free display, a window manager on it and gives
+every process it starts a temporary HOME and XDG directories. Program runs
+the binary from a temporary program directory, because Tolvane reads its
+config.ini and temp.ini beside its own executable. Every process is started
+in its own process group and every directory is temporary; all of it is
+removed on exit, also when a test fails half way.
+"""
+
+import atexit
+import configparser
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+PANEL_TITLE = "Tolvane"
+
+# Variables that would tie a started process to the developer's own session.
+_SESSION_VARIABLES = (
+    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+    "SESSION_MANAGER", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP",
+    "DESKTOP_SESSION", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME",
+    "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+    "XDG_CACHE_HOME", "http_proxy", "https_proxy", "all_proxy", "no_proxy",
+)
+
+# The window managers the panel is checked under. xfwm4 needs a session bus
+# for its settings daemon, so it runs inside a bus of its own.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+}
+
+_live_groups = set()
+
+
+def _kill_group(process, grace=3.0):
+    """Ends a process started by start_group together with its children."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            pass
+    # Children may outlive the group leader; the group id stays theirs.
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    if process.poll() is None:
+        process.wait(timeout=grace)
+    _live_groups.discard(process)
+
+
+_PR_SET_CHILD_SUBREAPER = 36
+
+
+def _become_subreaper():
+    """Makes orphaned descendants (a bus daemon whose launcher ended first)
+    children of this process, so that they can be reaped here instead of
+    being left as zombies under an init that may not reap them."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def _reap_orphans(timeout=3.0):
+    """Reaps adopted orphans once no started group is left running."""
+    if _live_groups:
+        return
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            time.sleep(0.02)
+
+
+@atexit.register
+def _kill_leftovers():
+    for process in list(_live_groups):
+        _kill_group(process, grace=1.0)
+
+
+def start_group(argv, **kwargs):
+    """Starts argv as the leader of a new process group."""
+    process = subprocess.Popen(argv, start_new_session=True, **kwargs)
+    _live_groups.add(process)
+    return process
+
+
+def wait_until(predicate, timeout, interval=0.02, what="condition"):
+    """Polls predicate until it returns a true value and returns that value.
+
+    Raises TimeoutError naming what and the last value seen when timeout
+    seconds pass first.
+    """
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError(f"{what} not reached within {timeout} s "
+                               f"(last value: {value!r})")
+        time.sleep(interval)
+
+
+@dataclass(frozen=True)
+class Geometry:
+    left: int
+    top: int
+    width: int
+    height: int
+
+
+def read_ini(path):
+    """The sections and keys of an INI file as nested dicts (keys lower case)."""
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.read(path, encoding="utf-8")
+    return {name: dict(parser[name]) for name in parser.sections()}
+
+
+def write_position_file(directory, left=None, top=None):
+    """Writes temp.ini with section form holding the keys that are given."""
+    lines = ["[form]"]
+    if left is not None:
+        lines.append(f"left={left}")
+    if top is not None:
+        lines.append(f"top={top}")
+    Path(directory, "temp.ini").write_text("\n".join(lines) + "\n",
+                                           encoding="utf-8")
+
+
+class XSession:
+    """Xvfb plus a window manager, with private user directories.
+
+    Use as a context manager; the X server, the window manager, every
+    program started through it and the temporary directories are gone when
+    the block ends.
+    """
+
+    def __init__(self, window_manager="openbox", artifacts_dir=None):
+        if window_manager not in WINDOW_MANAGERS:
+            raise ValueError(f"unknown window manager {window_manager}")
+        self.window_manager = window_manager
+        self.artifacts_dir = Path(artifacts_dir) if artifacts_dir else None
+        self.root = None
+        self.display = None
+        self.env = None
+        self._xvfb = None
+        self._wm = None
+        self._programs = []
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _start(self):
+        _become_subreaper()
+        self.root = Path(tempfile.mkdtemp(prefix="tolvane-system-"))
+        self.env = self._session_environment()
+        self._start_xvfb()
+        self.env["DISPLAY"] = self.display
+        self._start_window_manager()
+
+    def _session_environment(self):
+        env = {k: v for k, v in os.environ.items() if k not in _SESSION_VARIABLES}
+        for name in ("home", "config", "data", "cache", "runtime"):
+            (self.root / name).mkdir(mode=0o700)
+        env.update({
+            "HOME": str(self.root / "home"),
+            "XDG_CONFIG_HOME": str(self.root / "config"),
+            "XDG_DATA_HOME": str(self.root / "data"),
+            "XDG_CACHE_HOME": str(self.root / "cache"),
+            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
+            "QT_QPA_PLATFORM": "xcb",
+            # No accessibility bus: it would outlive the session's processes.
+            "NO_AT_BRIDGE": "1",
+            # The announcement feed must never leave this machine in a test:
+            # every plain HTTP request goes to a closed local port.
+            "http_proxy": "http://127.0.0.1:9",
+        })
+        return env
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._xvfb = start_group(
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                 "-noreset", "-screen", "0",
+                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                pass_fds=(write_end,), env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=open(self.root / "xvfb.log", "wb"))
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + 15
+            while not number.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                    raise RuntimeError("Xvfb did not report its display: "
+                                       + self.log("xvfb.log"))
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended: " + self.log("xvfb.log"))
+                number += chunk
+            self.display = ":" + number.decode().strip()
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+
+    def _start_window_manager(self):
+        self._wm = start_group(
+            WINDOW_MANAGERS[self.window_manager], env=self.env,
+            cwd=self.env["HOME"], stdout=subprocess.DEVNULL,
+            stderr=open(self.root / "wm.log", "wb"))
+        wait_until(self._window_manager_ready, 15,
+                   what=f"{self.window_manager} ready")
+
+    def _window_manager_ready(self):
+        if self._wm.poll() is not None:
+            raise RuntimeError(f"{self.window_manager} ended: " + self.log("wm.log"))
+        check = self.root_property("_NET_SUPPORTING_WM_CHECK")
+        match = re.search(r"window id # (0x[0-9a-f]+)", check)
+        if not match:
+            return False
+        # The check window names the manager once it has finished starting.
+        return "_NET_WM_NAME" in self.run(
+            ["xprop", "-id", match.group(1), "_NET_WM_NAME"], check=False)
+
+    def close(self):
+        for program in self._programs:
+            program.stop()
+        for process in (self._wm, self._xvfb):
+            if process is not None:
+                _kill_group(process)
+        _reap_orphans()
+        if self.root is not None:
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+    def log(self, name):
+        path = self.root / name
+        return path.read_text(errors="replace") if path.exists() else ""
+
+    # X tools -------------------------------------------------------------
+
+    def run(self, argv, check=True):
+        """Runs an X client on this display and returns its standard output."""
+        result = subprocess.run(argv, env=self.env, capture_output=True,
+                                text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
+                               f"{result.stderr.strip()}")
+        return result.stdout
+
+    def root_property(self, name):
+        return self.run(["xprop", "-root", name], check=False)
+
+    def window_properties(self, window, *names):
+        """The named properties of a window as {name: raw value text}."""
+        output = self.run(["xprop", "-id", window, *names])
+        values = {}
+        for line in output.splitlines():
+            match = re.match(r"([A-Z_0-9]+)(?:\([A-Z_0-9]+\))?\s*(?:=|:)\s*(.*)", line)
+            if match:
+                values[match.group(1)] = match.group(2).strip()
+        return values
+
+    def _window_info(self, window):
+        return self.run(["xwininfo", "-tree", "-id", window])
+
+    def frame_of(self, window):
+        """The outermost ancestor of window below the root: its frame, if any."""
+        current = window
+        while True:
+            info = self._window_info(current)
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", info).group(1)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", info).group(1)
+            if parent == root:
+                return current
+            current = parent
+
+    def geometry(self, window):
+        """Outer position and size of the window's frame in root coordinates."""
+        info = self.run(["xwininfo", "-id", self.frame_of(window)])
+
+        def field(label):
+            return int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
+
+        border = field("Border width")
+        return Geometry(field("Absolute upper-left X") - border,
+                        field("Absolute upper-left Y") - border,
+                        field("Width") + 2 * border,
+                        field("Height") + 2 * border)
+
+    def is_viewable(self, window):
+        info = self.run(["xwininfo", "-id", window], check=False)
+        return "IsViewable" in info
+
+    def windows_named(self, title, pid=None):
+        """Viewable windows whose name is exactly title (and of process pid)."""
+        argv = ["xdotool", "search", "--all", "--name", f"^{re.escape(title)}$"]
+        if pid is not None:
+            argv[3:3] = ["--pid", str(pid)]
+        output = self.run(argv, check=False)
+        ids = [hex(int(line)) for line in output.split()]
+        return [w for w in ids if self.is_viewable(w)]
+
+    # Input ---------------------------------------------------------------
+
+    def move_pointer(self, x, y):
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+
+    def pointer_position(self):
+        output = self.run(["xdotool", "getmouselocation", "--shell"])
+        values = dict(line.split("=", 1) for line in output.split())
+        return int(values["X"]), int(values["Y"])
+
+    def click(self, x, y, button=1):
+        self.move_pointer(x, y)
+        self.run(["xdotool", "click", str(button)])
+
+    def drag(self, start, end, steps=8):
+        """Presses the left button at start, moves in steps to end, releases.
+
+        The short pauses let the toolkit see a press, a run of motions and a
+        release as separate events, as they come from a real hand.
+        """
+        (x0, y0), (x1, y1) = start, end
+        self.move_pointer(x0, y0)
+        time.sleep(0.05)
+        self.run(["xdotool", "mousedown", "1"])
+        time.sleep(0.05)
+        for step in range(1, steps + 1):
+            self.move_pointer(x0 + (x1 - x0) * step // steps,
+                              y0 + (y1 - y0) * step // steps)
+            time.sleep(0.02)
+        time.sleep(0.05)
+        self.run(["xdotool", "mouseup", "1"])
+
+    def screenshot(self, path):
+        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        self.run(["import", "-window", "root", str(path)])
+        return Path(path)
+
+    # The program ---------------------------------------------------------
+
+    def program(self, binary=None, name="program"):
+        """A fresh program directory holding a copy of the Tolvane binary."""
+        binary = binary or os.environ.get("TOLVANE_BIN")
+        if not binary:
+            raise RuntimeError("TOLVANE_BIN names no binary")
+        program = Program(self, Path(binary), self.root / name)
+        self._programs.append(program)
+        return program
+
+
+class Program:
+    """One program directory and at most one running process of it."""
+
+    def __init__(self, session, binary, directory):
+        self.session = session
+        self.directory = directory
+        self.directory.mkdir()
+        # A copy, not a link: the program finds its files through the real
+        # path of its executable.
+        self.executable = directory / binary.name
+        shutil.copy2(binary, self.executable)
+        self.process = None
+        self._log_path = directory.parent / f"{directory.name}.log"
+
+    @property
+    def position_file(self):
+        return self.directory / "temp.ini"
+
+    def write_position(self, left=None, top=None):
+        write_position_file(self.directory, left, top)
+
+    def saved_position(self):
+        """(left, top) from temp.ini [form], or None for a missing key."""
+        form = read_ini(self.position_file).get("form", {})
+        return tuple(int(form[k]) if k in form else None for k in ("left", "top"))
+
+    def start(self):
+        if self.process is not None and self.process.poll() is None:
+            raise RuntimeError("program already running")
+        self.process = start_group(
+            [str(self.executable)], cwd=self.directory, env=self.session.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(self._log_path, "wb"))
+        return self
+
+    def log(self):
+        return self._log_path.read_text(errors="replace") if self._log_path.exists() else ""
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_ended(self, timeout=10):
+        """Waits for the process to end by itself and returns its exit code."""
+        try:
+            return self.process.wait(timeout=timeout)
+        finally:
+            _live_groups.discard(self.process)
+
+    def stop(self):
+        if self.process is not None:
+            _kill_group(self.process)
+
+    def panel(self, timeout=15):
+        """The id of the program's panel window, once it is viewable."""
+        def find():
+            if not self.running():
+                raise RuntimeError("program ended before showing its panel "
+                                   f"(exit {self.process.returncode}): {self.log()}")
+            windows = self.session.windows_named(PANEL_TITLE, self.process.pid)
+            return windows[0] if len(windows) == 1 else None
+        return wait_until(find, timeout, what="panel window shown")

@@ -1,0 +1,84 @@
+"""Edge docking on a real X server: a docked panel hides to a strip at the
+screen edge, comes back when the pointer rests on the strip and hides again
+when it leaves. Run under each window manager the panel is checked with."""
+
+import unittest
+
+import harness
+from harness import SCREEN_WIDTH, Geometry
+
+PANEL_WIDTH = 654
+PANEL_HEIGHT = 145
+# Hiding and showing take one or two 500 ms ticks; the bound only keeps a
+# broken panel from hanging the run.
+MOVE_TIMEOUT = 5
+
+
+class DockingChecks:
+    """The checks, run once per window manager by the classes below."""
+
+    WINDOW_MANAGER = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.XSession(cls.WINDOW_MANAGER).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
+        self.addCleanup(self.program.stop)
+
+    def start_panel(self, left, top, pointer_away):
+        self.session.move_pointer(*pointer_away)
+        self.program.write_position(left=left, top=top)
+        return self.program.start().panel()
+
+    def wait_for_position(self, window, left, top):
+        expected = Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT)
+        harness.wait_until(lambda: self.session.geometry(window) == expected,
+                           MOVE_TIMEOUT, what=f"panel at {expected}")
+
+    def test_top_edge(self):
+        away = (900, 700)
+        window = self.start_panel(left=0, top=0, pointer_away=away)
+        hidden_top = 3 - PANEL_HEIGHT
+        self.wait_for_position(window, 0, hidden_top)
+
+        # Both ends of the 3-pixel strip that stays on the screen.
+        for strip_point in [(1, 0), (PANEL_WIDTH - 2, 2)]:
+            with self.subTest(pointer=strip_point):
+                self.session.move_pointer(*strip_point)
+                self.wait_for_position(window, 0, 0)
+                self.session.move_pointer(*away)
+                self.wait_for_position(window, 0, hidden_top)
+
+    def test_right_edge(self):
+        away = (100, 100)
+        shown_left = SCREEN_WIDTH - PANEL_WIDTH
+        top = 300
+        window = self.start_panel(left=shown_left, top=top, pointer_away=away)
+        hidden_left = SCREEN_WIDTH - 4
+        self.wait_for_position(window, hidden_left, top)
+
+        for strip_point in [(SCREEN_WIDTH - 3, top + 1),
+                            (SCREEN_WIDTH - 1, top + PANEL_HEIGHT - 2)]:
+            with self.subTest(pointer=strip_point):
+                self.session.move_pointer(*strip_point)
+                self.wait_for_position(window, shown_left, top)
+                self.session.move_pointer(*away)
+                self.wait_for_position(window, hidden_left, top)
+
+
+class OpenboxDockingTest(DockingChecks, unittest.TestCase):
+    WINDOW_MANAGER = "openbox"
+
+
+class Xfwm4DockingTest(DockingChecks, unittest.TestCase):
+    WINDOW_MANAGER = "xfwm4"
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,143 @@
+#include "SessionEnvironment.h"
+#include "shell/RestartScript.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gmock/gmock.h>
+
+namespace tolvane::shell {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ShellQuote, QuotesEveryCharacterForSh)
+{
+    struct Case {
+        const char* text;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"", "''"},
+        {"/usr/bin/tolvane", "'/usr/bin/tolvane'"},
+        {"a'b", "'a'\\''b'"},
+        {"''", "''\\'''\\'''"},
+        {"$x `y` \"z\" \\n", "'$x `y` \"z\" \\n'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shellQuote(QString::fromUtf8(c.text)), QString::fromUtf8(c.quoted)) << c.text;
+}
+
+constexpr const char* kPause =
+    "i=0; while kill -0 4321 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n";
+
+TEST(RestartScriptText, FiveLinesForAnOrdinaryPath)
+{
+    const QByteArray expected = QByteArray("#!/bin/sh\n"
+                                           "echo '\xE6\xAD\xA3\xE5\x9C\xA8\xE5\x90\xAF\xE5\x8A\xA8\xE7\xA8\x8B"
+                                           "\xE5\xBA\x8F,\xE8\xAF\xB7\xE7\xA8\x8D\xE5\x80\x99...'\n")
+                                + kPause
+                                + "'/opt/tolvane/tolvane' </dev/null >/dev/null 2>&1 &\n"
+                                  "exit\n";
+    EXPECT_EQ(restartScriptText(QStringLiteral("/opt/tolvane/tolvane"), 4321).toUtf8(), expected);
+}
+
+TEST(RestartScriptText, HostilePathStaysOneQuotedWord)
+{
+    const QString text = restartScriptText(QStringLiteral("/opt/a b'$(id)`q\\\n\"/tolvane"), 4321);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nsleep 1\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
+                                             "</dev/null >/dev/null 2>&1 &\nexit\n")))
+        << text.toStdString();
+}
+
+class RestartScriptRun : public testing::SessionEnvironment {
+protected:
+    // The process id of a process that has already ended.
+    static qint64 endedProcessId()
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/true"));
+        EXPECT_TRUE(process.waitForStarted());
+        const qint64 pid = process.processId();
+        EXPECT_TRUE(process.waitForFinished());
+        return pid;
+    }
+
+    // Records its argument count and working directory in $RECORD_FILE.
+    void createRecordingProgram(const QString& filePath)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(filePath).path()));
+        QFile program(filePath);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$(pwd -P)\" >> \"$RECORD_FILE\"\n");
+        program.close();
+        ASSERT_TRUE(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+    }
+
+    // The background program outlives the script: wait for its record.
+    QByteArray waitForRecord(const QString& recordFile)
+    {
+        QFile record(recordFile);
+        for (int attempt = 0; attempt < 200 && !record.exists(); ++attempt)
+            QThread::msleep(50);
+        QThread::msleep(200);  // lets a second, unwanted start show up too
+        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+    }
+
+    QStringList filesNamed(const QString& name)
+    {
+        QStringList found;
+        QDirIterator it(path(QString()), {name}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+};
+
+TEST_F(RestartScriptRun, StartsTheProgramOnceWithoutArgumentsInTheScriptsDirectory)
+{
+    const QString program = path("x/a b'$(touch pwned)`touch pwned`q\\\n\";touch pwned;/prog");
+    createRecordingProgram(program);
+    const QString workDir = path("work");
+    ASSERT_TRUE(QDir().mkpath(workDir));
+    const QString recordFile = path("record");
+    setenv("RECORD_FILE", recordFile);
+
+    const QString scriptName = QStringLiteral("mirttemp.sh");
+    writeRestartScript(workDir + u'/' + scriptName, restartScriptText(program, endedProcessId()));
+
+    QProcess sh;
+    sh.setWorkingDirectory(workDir);
+    sh.start(QStringLiteral("/bin/sh"), {scriptName});
+    ASSERT_TRUE(sh.waitForFinished());
+    EXPECT_EQ(sh.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), QStringLiteral("正在启动程序,请稍候...\n"));
+    EXPECT_EQ(sh.readAllStandardError(), QByteArray());
+
+    const QByteArray expectedRecord = "0\n" + QFile::encodeName(QDir(workDir).canonicalPath()) + '\n';
+    EXPECT_EQ(waitForRecord(recordFile), expectedRecord);
+    EXPECT_EQ(filesNamed(QStringLiteral("pwned")), QStringList());
+}
+
+TEST_F(RestartScriptRun, WriteCreatesOrTruncatesAndReportsAFolderInTheWay)
+{
+    const QString scriptPath = path("mirttemp.sh");
+    QFile old(scriptPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4096, 'x'));
+    old.close();
+
+    writeRestartScript(scriptPath, QStringLiteral("#!/bin/sh\necho '请稍候'\n"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QStringLiteral("#!/bin/sh\necho '请稍候'\n").toUtf8());
+
+    ASSERT_TRUE(QDir().mkpath(path("work/mirttemp.sh")));
+    ASSERT_TRUE(QDir::setCurrent(path("work")));
+    EXPECT_THAT(testing::runtimeErrorOf([] { writeRestartScript(QStringLiteral("mirttemp.sh"), QString()); }),
+                HasSubstr("Cannot create file " + path("work/mirttemp.sh").toStdString() + ". "));
+}
+
+}  // namespace
+}  // namespace tolvane::shell
