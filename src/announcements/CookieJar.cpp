@@ -1,5 +1,6 @@
 #include "announcements/CookieJar.h"
 
+#include <QList>
 #include <QLocale>
 #include <QTimeZone>
 

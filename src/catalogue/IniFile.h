@@ -15,7 +15,28 @@ public:
 };
 
 // A handle on one INI file. It holds only the file name: every call reads
-// the file, or rewrites it, at the moment it is made. Nothing is cached.
+// the file, or rewrites it, at the moment it is made, so a change made by
+// another handle or another process is seen by the next call. (Reads may be
+// served from a parsed copy of the file, checked against the file's stat()
+// at every call: see IniFileCache.h.)
+//
+// The file format, encodings, duplicates and blanks: see IniDocument.h.
+// Names are compared without regard to letter case; names given to any call
+// are taken with every CR and LF as a space and without surrounding spaces
+// and tabs (IniText.h). Reads return a value without one pair of enclosing
+// quotes, cut to 2047 UTF-16 code units; ReadInteger follows
+// parseProfileInteger (IniText.h).
+//
+// Writes create the file (UTF-8, no byte-order mark) when it is missing and
+// replace it atomically (AtomicFile.h); a line break in a value is stored as
+// a space. A write is refused with EIniFileException "Unable to write to
+// <full file name>", the file left as it was, when the file or its directory
+// may not be written (mode bits without any write bit count as read-only,
+// for root too), when an existing file cannot be read, when a step of the
+// write fails, and when a name cannot be stored without changing the file's
+// structure: a key holding '=' or starting with '[' or ';', a section name
+// holding ']'. DeleteKey passes over a refused write in silence, as its
+// callers expect; removing what is not there writes nothing.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);

@@ -40,9 +40,11 @@ void prepareDockWindow(QWidget* window)
     if (window->isVisible())
         throw std::logic_error("prepareDockWindow must run before the window is shown");
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    // The offscreen platform answers with an X11 interface too, but without
+    // a connection.
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr)
         return;
-    xcb_connection_t* connection = x11->connection();
 
     // The native window must exist first: a dock type set on the widget before
     // that is dropped when Qt creates the window.

@@ -122,7 +122,9 @@ void MultiRowTabWidget::paintEvent(QPaintEvent*)
             tab.state |= QStyle::State_Selected;
         else
             tab.state &= ~QStyle::State_Selected;
-        painter.drawControl(QStyle::CE_TabBarTab, tab);
+        painter.drawControl(QStyle::CE_TabBarTabShape, tab);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, tab.text);
     }
 }
 

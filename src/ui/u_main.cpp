@@ -32,6 +32,13 @@
 #include <QUrl>
 #include <QWindow>
 
+// The program's pictures live in a static library, whose resources must be
+// registered by hand.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace tolvane::ui {
 
 namespace {
@@ -64,6 +71,7 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
     , platform_(platform)
     , environment_(std::move(environment))
 {
+    registerResources();
     setObjectName(QStringLiteral("frm_panel"));
     setWindowTitle(QStringLiteral("Tolvane"));
     setWindowIcon(QIcon(QStringLiteral(":/tolvane/tolvane-128.png")));

@@ -204,7 +204,7 @@ void Tfrm_set::Button2Click()
         return;
     SettingsCatalogue.EraseSection(Edit1->text());
     {
-        // The list is left without a selected row, as after any deletion.
+        // Qt would choose the next row; the list is left without a chosen row.
         const QSignalBlocker blocker(ListBox1);
         delete ListBox1->takeItem(row);
         ListBox1->clearSelection();
@@ -247,6 +247,7 @@ void Tfrm_set::Button4Click()
     }
     SettingsCatalogue.DeleteKey(Edit1->text(), selected.first()->text(0));
     {
+        // Qt would choose the next row; the list is left without a chosen row.
         const QSignalBlocker blocker(lv);
         delete selected.first();
         lv->clearSelection();

@@ -69,15 +69,21 @@ private slots:
             {"Button2", QStringLiteral("网站"), {110, 183, 75, 25}},
             {"Button3", QStringLiteral("博客 "), {8, 183, 75, 25}},
         };
-        QWidget* previous = memo;
         for (const auto& expected : buttons) {
             auto* button = child<QPushButton>(expected.name);
             QCOMPARE(button->text(), expected.caption);
             QCOMPARE(button->geometry(), expected.geometry);
-            QCOMPARE(previous->nextInFocusChain(), button);
-            previous = button;
         }
+
         QCOMPARE(dialog->focusWidget(), memo);
+        QStringList order;
+        QWidget* widget = memo;
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus && !widget->objectName().isEmpty())
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != memo);
+        QCOMPARE(order, QStringList({"Memo1", "Button1", "Button2", "Button3"}));
     }
 
     void memoShowsTheElevenLinesInOrder()

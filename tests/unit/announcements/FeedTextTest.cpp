@@ -27,7 +27,7 @@ TEST(FeedText, SplitsBodiesIntoLines)
         {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
         {"CR CR is two ends", "a\r\rb", {"a", "", "b"}},
         {"empty lines kept", "\r\n\r\nx", {"", "", "x"}},
-        {"zero byte ends the text", QByteArray("[gg]\r\nA=1\r\nB=2\0tail\r\nC=3", 26), {"[gg]", "A=1", "B=2"}},
+        {"zero byte ends the text", QByteArray("[gg]\r\nA=1\r\nB=2\0tail\r\nC=3", 24), {"[gg]", "A=1", "B=2"}},
         {"zero byte first", QByteArray("\0[gg]", 5), {}},
         {"BOM stays in the first line", "\xEF\xBB\xBF[gg]\r\nA=1", {QString(QChar(0xFEFF)) + "[gg]", "A=1"}},
         {"UTF-8 text", "[gg]\r\n\xE5\x85\xAC\xE5\x91\x8A=x", {"[gg]", QString::fromUtf8("\u516C\u544A=x")}},

@@ -1,5 +1,7 @@
 #include "TestHttpServer.h"
 
+#include <QList>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>

@@ -19,23 +19,11 @@ namespace {
 using ::testing::HasSubstr;
 
 class AutostartTest : public testing::SessionEnvironment {
-protected:
+public:
     QByteArray readEntry() const
     {
         QFile file(autostartEntryPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // An executable at the given path, so that desktop-entry readers accept
-    // an entry that starts it.
-    static void createExecutable(const QString& filePath)
-    {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(filePath).path()));
-        QFile file(filePath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
-        file.close();
-        ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
     }
 };
 
@@ -114,17 +102,23 @@ TEST_F(AutostartTest, AnyFileAtThePathCountsAsTheEntry)
     EXPECT_TRUE(autostartEntryExists());
 }
 
-TEST_F(AutostartTest, HostilePathSurvivesADesktopEntryReader)
+TEST_F(AutostartTest, DesktopLauncherStartsAHostilePathOnceWithoutArguments)
 {
-    const QString program = path("a b'\"$HOME`x`\\y;&|<>*?#()~/tol vane");
-    createExecutable(program);
+    // No '%': GLib looks for the program before it turns "%%" back into '%'.
+    const QString program = path("a b'\"$HOME`touch pwned`\\y;&|<>*?#()~/tol vane");
+    createRecordingProgram(program);
     writeAutostartEntry(program);
 
     const std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> info(
         g_desktop_app_info_new_from_filename(QFile::encodeName(autostartEntryPath()).constData()),
         &g_object_unref);
     ASSERT_NE(info, nullptr) << "GLib rejected the entry:\n" << readEntry().toStdString();
-    EXPECT_EQ(QString::fromUtf8(g_app_info_get_executable(G_APP_INFO(info.get()))), program);
+    GError* error = nullptr;
+    ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error))
+        << (error ? error->message : "");
+
+    EXPECT_EQ(waitForRecord(), recordOfOneStartIn(QDir::currentPath()));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
 }
 
 TEST_F(AutostartTest, WrittenEntryPassesDesktopFileValidate)

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gmock/gmock.h>
 
@@ -47,7 +46,7 @@ TEST(RestartScriptText, FiveLinesForAnOrdinaryPath)
 TEST(RestartScriptText, HostilePathStaysOneQuotedWord)
 {
     const QString text = restartScriptText(QStringLiteral("/opt/a b'$(id)`q\\\n\"/tolvane"), 4321);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\nsleep 1\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
+    EXPECT_TRUE(text.endsWith(QStringLiteral("; sleep 1\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
                                              "</dev/null >/dev/null 2>&1 &\nexit\n")))
         << text.toStdString();
 }
@@ -63,27 +62,6 @@ protected:
         const qint64 pid = process.processId();
         EXPECT_TRUE(process.waitForFinished());
         return pid;
-    }
-
-    // Records its argument count and working directory in $RECORD_FILE.
-    void createRecordingProgram(const QString& filePath)
-    {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(filePath).path()));
-        QFile program(filePath);
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$(pwd -P)\" >> \"$RECORD_FILE\"\n");
-        program.close();
-        ASSERT_TRUE(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
-    }
-
-    // The background program outlives the script: wait for its record.
-    QByteArray waitForRecord(const QString& recordFile)
-    {
-        QFile record(recordFile);
-        for (int attempt = 0; attempt < 200 && !record.exists(); ++attempt)
-            QThread::msleep(50);
-        QThread::msleep(200);  // lets a second, unwanted start show up too
-        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
     }
 
     QStringList filesNamed(const QString& name)
@@ -102,8 +80,6 @@ TEST_F(RestartScriptRun, StartsTheProgramOnceWithoutArgumentsInTheScriptsDirecto
     createRecordingProgram(program);
     const QString workDir = path("work");
     ASSERT_TRUE(QDir().mkpath(workDir));
-    const QString recordFile = path("record");
-    setenv("RECORD_FILE", recordFile);
 
     const QString scriptName = QStringLiteral("mirttemp.sh");
     writeRestartScript(workDir + u'/' + scriptName, restartScriptText(program, endedProcessId()));
@@ -116,8 +92,7 @@ TEST_F(RestartScriptRun, StartsTheProgramOnceWithoutArgumentsInTheScriptsDirecto
     EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), QStringLiteral("正在启动程序,请稍候...\n"));
     EXPECT_EQ(sh.readAllStandardError(), QByteArray());
 
-    const QByteArray expectedRecord = "0\n" + QFile::encodeName(QDir(workDir).canonicalPath()) + '\n';
-    EXPECT_EQ(waitForRecord(recordFile), expectedRecord);
+    EXPECT_EQ(waitForRecord(), recordOfOneStartIn(workDir));
     EXPECT_EQ(filesNamed(QStringLiteral("pwned")), QStringList());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,7 +18,7 @@ namespace tolvane::shell::testing {
 // Points HOME, the XDG directories and TMPDIR into a fresh temporary
 // directory, so that no test reaches the real user's files.
 class SessionEnvironment : public ::testing::Test {
-protected:
+public:
     void SetUp() override { freshEnvironment(); }
 
     // Starts over in a new temporary root, for each case of a table.
@@ -38,6 +41,37 @@ protected:
     static void setenv(const char* name, const QString& value)
     {
         ::setenv(name, QFile::encodeName(value).constData(), 1);
+    }
+
+    // Creates an executable at filePath that appends its argument count and
+    // working directory to the file "record" of the temporary root.
+    void createRecordingProgram(const QString& filePath)
+    {
+        setenv("RECORD_FILE", path(QStringLiteral("record")));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(filePath).path()));
+        QFile program(filePath);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$(pwd -P)\" >> \"$RECORD_FILE\"\n");
+        program.close();
+        ASSERT_TRUE(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+    }
+
+    // What the recording program wrote. It runs detached from the test, so
+    // this waits for the record to appear, then a little longer so that an
+    // unwanted second start would show up too.
+    QByteArray waitForRecord() const
+    {
+        QFile record(path(QStringLiteral("record")));
+        for (int attempt = 0; attempt < 200 && !record.exists(); ++attempt)
+            QThread::msleep(50);
+        QThread::msleep(200);
+        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+    }
+
+    // The record of one start without arguments in directory dir.
+    static QByteArray recordOfOneStartIn(const QString& dir)
+    {
+        return "0\n" + QFile::encodeName(QDir(dir).canonicalPath()) + '\n';
     }
 
 private:

@@ -17,7 +17,7 @@ namespace {
 constexpr uid_t kOtherUser = 65534;
 
 class TempDirectoryTest : public testing::SessionEnvironment {
-protected:
+public:
     QString privatePath() const
     {
         return QDir(path("tmp")).canonicalPath() + QStringLiteral("/tolvane-%1").arg(geteuid());

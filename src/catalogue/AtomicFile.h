@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+
+namespace tolvane::catalogue {
+
+// Whether a file may be written: its directory exists and may be written,
+// and the file, when it exists, is a regular file that may be written.
+// Besides access(), the mode bits must grant writing to someone, so that a
+// file or directory marked read-only for everybody (chmod a-w) is refused
+// to root as well, whom access() never refuses.
+bool mayWriteFile(const std::string& path);
+
+// Replaces the file's content with bytes, or leaves the file as it was.
+// The bytes go to a new sibling file which is flushed to disk (fsync) and
+// then renamed over the file, so the file is never seen half-written. The
+// file keeps its permission bits; a new file gets 0666 less the umask.
+// A symbolic link is followed: its target is replaced, the link stays.
+// False when the file may not be written or any step fails (no space, an
+// I/O error); the sibling file is then removed again.
+bool replaceFileContents(const std::string& path, const QByteArray& bytes);
+
+}  // namespace tolvane::catalogue

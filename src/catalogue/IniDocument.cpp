@@ -1,0 +1,438 @@
+#include "catalogue/IniDocument.h"
+
+#include "catalogue/IniText.h"
+
+#include <QHash>
+#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tolvane::catalogue {
+
+namespace {
+
+// Offsets below count code units of the text after the byte-order mark.
+struct Range {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+struct Line {
+    qsizetype begin;  // first unit
+    qsizetype end;    // first unit of the line end (or of the next line)
+    qsizetype next;   // first unit of the next line
+};
+
+struct Entry {
+    qsizetype line;
+    Range key;
+    qsizetype afterEquals;
+    Range value;
+};
+
+struct Section {
+    qsizetype headerLine;
+    Range name;
+    std::vector<Entry> entries;
+    qsizetype lastContentLine;  // the header's own line while the section holds nothing
+    qsizetype endLine;          // the next header's line, or the number of lines
+};
+
+template <typename Unit>
+struct Codec;
+
+template <>
+struct Codec<char> {
+    static QString decode(const char* units, qsizetype count) { return QString::fromUtf8(units, count); }
+    static std::string encode(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        return std::string(bytes.constData(), bytes.size());
+    }
+    // A UTF-16 code unit never takes more than three bytes of UTF-8.
+    static qsizetype unitsToDecode(qsizetype codeUnits) { return 3 * codeUnits; }
+    static std::string fromBytes(const char* bytes, qsizetype count) { return std::string(bytes, count); }
+    static QByteArray toBytes(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
+};
+
+template <>
+struct Codec<char16_t> {
+    static QString decode(const char16_t* units, qsizetype count)
+    {
+        return QString(reinterpret_cast<const QChar*>(units), count);
+    }
+    static std::u16string encode(const QString& text)
+    {
+        return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    }
+    static qsizetype unitsToDecode(qsizetype codeUnits) { return codeUnits; }
+    static std::u16string fromBytes(const char* bytes, qsizetype count)
+    {
+        std::u16string text(count / 2, u'\0');
+        qFromLittleEndian<char16_t>(bytes, qsizetype(text.size()), text.data());
+        return text;
+    }
+    static QByteArray toBytes(const std::u16string& text)
+    {
+        QByteArray bytes(qsizetype(text.size()) * 2, Qt::Uninitialized);
+        qToLittleEndian<char16_t>(text.data(), qsizetype(text.size()), bytes.data());
+        return bytes;
+    }
+};
+
+template <typename Unit>
+bool isBlank(Unit u)
+{
+    return u == Unit(' ') || u == Unit('\t');
+}
+
+template <typename Unit>
+struct Body {
+    using Text = std::basic_string<Unit>;
+    using C = Codec<Unit>;
+
+    Text text;
+    std::vector<Line> lines;
+    std::vector<Section> sections;
+
+    explicit Body(Text t) : text(std::move(t)) { parse(); }
+
+    QString decode(Range r) const { return C::decode(text.data() + r.begin, r.end - r.begin); }
+
+    qsizetype find(Unit u, qsizetype begin, qsizetype end) const
+    {
+        for (qsizetype i = begin; i < end; ++i) {
+            if (text[i] == u)
+                return i;
+        }
+        return -1;
+    }
+
+    Range trimmed(qsizetype begin, qsizetype end) const
+    {
+        while (begin < end && isBlank(text[begin]))
+            ++begin;
+        while (end > begin && isBlank(text[end - 1]))
+            --end;
+        return {begin, end};
+    }
+
+    void parse()
+    {
+        const qsizetype n = qsizetype(text.size());
+        qsizetype pos = 0;
+        while (pos < n) {
+            qsizetype end = pos;
+            while (end < n && text[end] != Unit('\r') && text[end] != Unit('\n'))
+                ++end;
+            qsizetype next = end;
+            if (next < n)
+                next += (text[next] == Unit('\r') && next + 1 < n && text[next + 1] == Unit('\n')) ? 2 : 1;
+            lines.push_back({pos, end, next});
+            classify(qsizetype(lines.size()) - 1);
+            pos = next;
+        }
+        if (!sections.empty())
+            sections.back().endLine = qsizetype(lines.size());
+    }
+
+    void classify(qsizetype index)
+    {
+        const Line& line = lines[index];
+        const Range content = trimmed(line.begin, line.end);
+        if (content.begin == content.end)
+            return;
+        const Unit first = text[content.begin];
+        if (first == Unit('[')) {
+            const qsizetype close = find(Unit(']'), content.begin + 1, content.end);
+            if (close >= 0) {
+                if (!sections.empty())
+                    sections.back().endLine = index;
+                sections.push_back({index, trimmed(content.begin + 1, close), {}, index, 0});
+                return;
+            }
+        } else if (first != Unit(';')) {
+            const qsizetype equals = find(Unit('='), content.begin, content.end);
+            if (equals >= 0 && !sections.empty()) {
+                sections.back().entries.push_back(
+                    {index, trimmed(content.begin, equals), equals + 1, trimmed(equals + 1, content.end)});
+            }
+        }
+        if (!sections.empty())
+            sections.back().lastContentLine = index;
+    }
+
+    QString valueText(Range r) const
+    {
+        const qsizetype length = r.end - r.begin;
+        if (length >= 2) {
+            const Unit first = text[r.begin];
+            if ((first == Unit('"') || first == Unit('\'')) && text[r.end - 1] == first) {
+                ++r.begin;
+                --r.end;
+            }
+        }
+        // Decode no more than the longest value needs: a huge line stays cheap.
+        const qsizetype count = std::min(r.end - r.begin, C::unitsToDecode(kMaxValueLength + 1));
+        return cutToMaxValueLength(C::decode(text.data() + r.begin, count));
+    }
+
+    Text withoutRanges(const std::vector<Range>& removed) const
+    {
+        Text out;
+        out.reserve(text.size());
+        qsizetype pos = 0;
+        for (const Range& r : removed) {
+            out.append(text, pos, r.begin - pos);
+            pos = r.end;
+        }
+        out.append(text, pos);
+        return out;
+    }
+
+    static Text lineEnd() { return Text{Unit('\r'), Unit('\n')}; }
+};
+
+using AnyBody = std::variant<Body<char>, Body<char16_t>>;
+
+AnyBody bodyFromBytes(const QByteArray& bytes, qsizetype markLength, bool utf16)
+{
+    const char* data = bytes.constData() + markLength;
+    const qsizetype size = bytes.size() - markLength;
+    if (utf16)
+        return Body<char16_t>(Codec<char16_t>::fromBytes(data, size));
+    return Body<char>(Codec<char>::fromBytes(data, size));
+}
+
+}  // namespace
+
+struct IniDocument::Impl {
+    QByteArray mark;  // the byte-order mark, kept when the file is rewritten
+    AnyBody body;
+    bool indexed = false;
+    QHash<QString, qsizetype> sectionIndex;           // folded name -> first section
+    std::vector<QHash<QString, qsizetype>> keyIndex;  // per section: folded key -> first entry
+
+    Impl(QByteArray m, AnyBody b) : mark(std::move(m)), body(std::move(b)) {}
+
+    template <typename Unit>
+    qsizetype findSection(const Body<Unit>& b, const QString& folded) const
+    {
+        if (indexed)
+            return sectionIndex.value(folded, -1);
+        for (qsizetype i = 0; i < qsizetype(b.sections.size()); ++i) {
+            if (foldedName(b.decode(b.sections[i].name)) == folded)
+                return i;
+        }
+        return -1;
+    }
+
+    template <typename Unit>
+    qsizetype findEntry(const Body<Unit>& b, qsizetype section, const QString& folded) const
+    {
+        if (indexed)
+            return keyIndex[section].value(folded, -1);
+        const auto& entries = b.sections[section].entries;
+        for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+            if (foldedName(b.decode(entries[i].key)) == folded)
+                return i;
+        }
+        return -1;
+    }
+
+    template <typename Text>
+    QByteArray bytes(const Text& text) const
+    {
+        return mark + Codec<typename Text::value_type>::toBytes(text);
+    }
+};
+
+IniDocument::IniDocument(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        impl_ = std::make_unique<Impl>(bytes.left(2), bodyFromBytes(bytes, 2, true));
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
+        impl_ = std::make_unique<Impl>(bytes.left(3), bodyFromBytes(bytes, 3, false));
+    else
+        impl_ = std::make_unique<Impl>(QByteArray(), bodyFromBytes(bytes, 0, false));
+}
+
+IniDocument::~IniDocument() = default;
+IniDocument::IniDocument(IniDocument&&) noexcept = default;
+IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
+
+void IniDocument::buildIndex()
+{
+    std::visit(
+        [this](const auto& b) {
+            Impl& d = *impl_;
+            d.keyIndex.assign(b.sections.size(), {});
+            for (qsizetype s = 0; s < qsizetype(b.sections.size()); ++s) {
+                const QString section = foldedName(b.decode(b.sections[s].name));
+                if (!d.sectionIndex.contains(section))
+                    d.sectionIndex.insert(section, s);
+                const auto& entries = b.sections[s].entries;
+                auto& keys = d.keyIndex[s];
+                keys.reserve(qsizetype(entries.size()));
+                for (qsizetype e = 0; e < qsizetype(entries.size()); ++e) {
+                    const QString key = foldedName(b.decode(entries[e].key));
+                    if (!keys.contains(key))
+                        keys.insert(key, e);
+                }
+            }
+            d.indexed = true;
+        },
+        impl_->body);
+}
+
+namespace {
+
+// Appends names up to the first empty one, each name once.
+template <typename Names>
+QStringList listedNames(const Names& decodedNames)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString& name : decodedNames) {
+        if (name.isEmpty())
+            break;
+        const QString folded = foldedName(name);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        names.append(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+QStringList IniDocument::sectionNames() const
+{
+    return std::visit(
+        [](const auto& b) {
+            QStringList decoded;
+            for (const Section& s : b.sections) {
+                decoded.append(b.decode(s.name));
+                if (decoded.back().isEmpty())
+                    break;
+            }
+            return listedNames(decoded);
+        },
+        impl_->body);
+}
+
+QStringList IniDocument::keyNames(const QString& section) const
+{
+    return std::visit(
+        [&](const auto& b) {
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            QStringList decoded;
+            if (s >= 0) {
+                for (const Entry& e : b.sections[s].entries) {
+                    decoded.append(b.decode(e.key));
+                    if (decoded.back().isEmpty())
+                        break;
+                }
+            }
+            return listedNames(decoded);
+        },
+        impl_->body);
+}
+
+std::optional<QString> IniDocument::value(const QString& section, const QString& key) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QString> {
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            if (s < 0)
+                return std::nullopt;
+            const qsizetype e = impl_->findEntry(b, s, foldedName(key));
+            if (e < 0)
+                return std::nullopt;
+            return b.valueText(b.sections[s].entries[e].value);
+        },
+        impl_->body);
+}
+
+QByteArray IniDocument::withValue(const QString& section, const QString& key, const QString& value) const
+{
+    return std::visit(
+        [&](const auto& b) {
+            using B = std::decay_t<decltype(b)>;
+            using C = typename B::C;
+            const auto lineEnd = B::lineEnd();
+            const auto entryLine = C::encode(key + u'=' + value) + lineEnd;
+            typename B::Text out;
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            if (s >= 0) {
+                const Section& sec = b.sections[s];
+                const qsizetype e = impl_->findEntry(b, s, foldedName(key));
+                if (e >= 0) {
+                    // Replace only the value: the key keeps its spelling and place.
+                    const Entry& entry = sec.entries[e];
+                    out = b.text.substr(0, entry.afterEquals) + C::encode(value)
+                        + b.text.substr(b.lines[entry.line].end);
+                } else {
+                    const Line& last = b.lines[sec.lastContentLine];
+                    const bool lastLineOpen = last.next == last.end;
+                    out = b.text.substr(0, last.next) + (lastLineOpen ? lineEnd : typename B::Text())
+                        + entryLine + b.text.substr(last.next);
+                }
+            } else {
+                out = b.text;
+                if (!out.empty() && out.back() != '\r' && out.back() != '\n')
+                    out += lineEnd;
+                out += C::encode(u'[' + section + u']') + lineEnd + entryLine;
+            }
+            return impl_->bytes(out);
+        },
+        impl_->body);
+}
+
+std::optional<QByteArray> IniDocument::withoutKey(const QString& section, const QString& key) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QByteArray> {
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            if (s < 0)
+                return std::nullopt;
+            const QString folded = foldedName(key);
+            std::vector<Range> removed;
+            for (const Entry& e : b.sections[s].entries) {
+                if (foldedName(b.decode(e.key)) == folded)
+                    removed.push_back({b.lines[e.line].begin, b.lines[e.line].next});
+            }
+            if (removed.empty())
+                return std::nullopt;
+            return impl_->bytes(b.withoutRanges(removed));
+        },
+        impl_->body);
+}
+
+std::optional<QByteArray> IniDocument::withoutSection(const QString& section) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QByteArray> {
+            const QString folded = foldedName(section);
+            std::vector<Range> removed;
+            for (const Section& s : b.sections) {
+                if (foldedName(b.decode(s.name)) != folded)
+                    continue;
+                const qsizetype end = s.endLine < qsizetype(b.lines.size()) ? b.lines[s.endLine].begin
+                                                                            : qsizetype(b.text.size());
+                removed.push_back({b.lines[s.headerLine].begin, end});
+            }
+            if (removed.empty())
+                return std::nullopt;
+            return impl_->bytes(b.withoutRanges(removed));
+        },
+        impl_->body);
+}
+
+}  // namespace tolvane::catalogue

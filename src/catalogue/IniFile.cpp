@@ -1,0 +1,126 @@
+#include "catalogue/IniFile.h"
+
+#include "catalogue/AtomicFile.h"
+#include "catalogue/IniDocument.h"
+#include "catalogue/IniFileCache.h"
+#include "catalogue/IniText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace tolvane::catalogue {
+
+namespace {
+
+QString fullName(const QString& fileName)
+{
+    return QFileInfo(fileName).absoluteFilePath();
+}
+
+std::string nativePath(const QString& fileName)
+{
+    return QFile::encodeName(fullName(fileName)).toStdString();
+}
+
+EIniFileException refusedWrite(const QString& fileName)
+{
+    return EIniFileException(QStringLiteral("Unable to write to %1").arg(fullName(fileName)));
+}
+
+// The document a write starts from; a missing file is an empty one.
+std::shared_ptr<const IniDocument> documentToRewrite(const QString& fileName)
+{
+    const LoadedFile file = IniFileCache::shared().load(nativePath(fileName));
+    switch (file.state) {
+    case FileState::Present:
+        return file.document;
+    case FileState::Missing:
+        return std::make_shared<const IniDocument>();
+    case FileState::Unreadable:
+        break;
+    }
+    // Rewriting a file that cannot be read would throw its content away.
+    throw refusedWrite(fileName);
+}
+
+void commit(const QString& fileName, const QByteArray& bytes)
+{
+    const std::string path = nativePath(fileName);
+    const bool written = replaceFileContents(path, bytes);
+    IniFileCache::shared().forget(path);
+    if (!written)
+        throw refusedWrite(fileName);
+}
+
+}  // namespace
+
+EIniFileException::EIniFileException(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+
+void TIniFile::ReadSections(QStringList& names) const
+{
+    names.clear();
+    const LoadedFile file = IniFileCache::shared().load(nativePath(fileName_));
+    if (file.document)
+        names = file.document->sectionNames();
+}
+
+void TIniFile::ReadSection(const QString& section, QStringList& keys) const
+{
+    keys.clear();
+    const LoadedFile file = IniFileCache::shared().load(nativePath(fileName_));
+    if (file.document)
+        keys = file.document->keyNames(normalizedName(section));
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const LoadedFile file = IniFileCache::shared().load(nativePath(fileName_));
+    if (file.document) {
+        if (auto value = file.document->value(normalizedName(section), normalizedName(key)))
+            return *std::move(value);
+    }
+    return cutToMaxValueLength(defaultValue);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return parseProfileInteger(ReadString(section, key, QString())).value_or(defaultValue);
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString sectionName = normalizedName(section);
+    const QString keyName = normalizedName(key);
+    if (!isStorableSection(sectionName) || !isStorableKey(keyName))
+        throw refusedWrite(fileName_);
+    commit(fileName_, documentToRewrite(fileName_)->withValue(sectionName, keyName, storableValue(value)));
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    try {
+        const auto bytes = documentToRewrite(fileName_)->withoutKey(normalizedName(section), normalizedName(key));
+        if (bytes)
+            commit(fileName_, *bytes);
+    } catch (const EIniFileException&) {
+        // Callers rely on a refused removal passing unreported; the entry stays.
+    }
+}
+
+void TIniFile::EraseSection(const QString& section)
+{
+    const auto bytes = documentToRewrite(fileName_)->withoutSection(normalizedName(section));
+    if (bytes)
+        commit(fileName_, *bytes);
+}
+
+}  // namespace tolvane::catalogue

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "FakePlatform.h"
+#include "ui/u_main.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tolvane::testing {
+
+// Gives the test process its own HOME and XDG directories, so that nothing
+// touches the real user's settings. Call before QApplication exists.
+inline void isolateUserDirectories()
+{
+    static QTemporaryDir home;
+    const QByteArray root = home.path().toUtf8();
+    for (const char* name : {"config", "data", "cache", "runtime"})
+        QDir(home.path()).mkpath(QString::fromLatin1(name));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner
+                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+}
+
+// A program directory of its own, which is also the current directory, with
+// a panel built from the catalogue the test gives.
+class PanelFixture {
+public:
+    explicit PanelFixture(const QByteArray& catalogue = {}, const QByteArray& positions = {})
+    {
+        if (!catalogue.isNull())
+            writeFile(QStringLiteral("config.ini"), catalogue);
+        if (!positions.isNull())
+            writeFile(QStringLiteral("temp.ini"), positions);
+        previousDirectory_ = QDir::currentPath();
+        QDir::setCurrent(directory_.path());
+    }
+
+    ~PanelFixture()
+    {
+        panel_.reset();
+        QDir::setCurrent(previousDirectory_);
+    }
+
+    ui::Tfrm_panel& panel()
+    {
+        if (!panel_)
+            panel_ = std::make_unique<ui::Tfrm_panel>(
+                platform, ui::PanelEnvironment{path(QStringLiteral("tolvane")), directory_.path() + QLatin1Char('/'),
+                                               QStringLiteral("http://127.0.0.1:9/gg/dresk.txt"),
+                                               [this] { return directory_.path() + QLatin1Char('/'); }});
+        return *panel_;
+    }
+
+    QString path(const QString& name) const { return directory_.filePath(name); }
+
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+    }
+
+    QByteArray readFile(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    FakePlatform platform;
+
+private:
+    QTemporaryDir directory_;
+    QString previousDirectory_;
+    std::unique_ptr<ui::Tfrm_panel> panel_;
+};
+
+}  // namespace tolvane::testing

@@ -1,0 +1,138 @@
+#include "catalogue/IniFile.h"
+
+#include "IniTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace tolvane::catalogue {
+namespace {
+
+using testing::IniFileTest;
+
+const QByteArray kCatalogue = "[A]\r\nk=1\r\n";
+
+class TIniFileRefusal : public IniFileTest {
+protected:
+    QString refusal(const QString& file) const { return "Unable to write to " + file; }
+
+    // The exception's message, or a note that none came.
+    template <typename Write>
+    QString messageOf(Write write)
+    {
+        try {
+            write();
+        } catch (const EIniFileException& e) {
+            return e.message();
+        }
+        return QStringLiteral("(no exception)");
+    }
+
+    mode_t modeOf(const QString& file) const
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return st.st_mode & 07777;
+    }
+};
+
+// Root passes every access() check, so the mode bits are what refuses here.
+TEST_F(TIniFileRefusal, ReadOnlyFile)
+{
+    writeBytes(kCatalogue);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+    TIniFile ini(path());
+
+    EXPECT_EQ(messageOf([&] { ini.WriteString("A", "j", "2"); }), refusal(path()));
+    EXPECT_EQ(messageOf([&] { ini.EraseSection("a"); }), refusal(path()));
+    EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
+    EXPECT_NO_THROW(ini.EraseSection("missing"));
+    EXPECT_EQ(readBytes(), kCatalogue);
+    EXPECT_EQ(modeOf(path()), 0444u);
+    EXPECT_EQ(directoryEntries(), QStringList{"config.ini"});
+}
+
+TEST_F(TIniFileRefusal, ReadOnlyDirectory)
+{
+    writeBytes(kCatalogue);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0555), 0);
+    TIniFile existing(path());
+    TIniFile fresh(path("new.ini"));
+    EXPECT_EQ(messageOf([&] { existing.WriteString("A", "k", "2"); }), refusal(path()));
+    EXPECT_EQ(messageOf([&] { fresh.WriteString("A", "k", "2"); }), refusal(path("new.ini")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    EXPECT_EQ(readBytes(), kCatalogue);
+    EXPECT_EQ(directoryEntries(), QStringList{"config.ini"});
+}
+
+TEST_F(TIniFileRefusal, MissingDirectoryAndRelativeNameGiveTheFullName)
+{
+    TIniFile ini(path("no/such/dir/config.ini"));
+    EXPECT_EQ(messageOf([&] { ini.WriteString("A", "k", "1"); }), refusal(path("no/such/dir/config.ini")));
+
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    TIniFile relative("missing-dir/config.ini");
+    const QString message = messageOf([&] { relative.WriteString("A", "k", "1"); });
+    ASSERT_TRUE(QDir::setCurrent(previous));
+    EXPECT_EQ(message, refusal(QDir(dir_.path()).filePath("missing-dir/config.ini")));
+}
+
+TEST_F(TIniFileRefusal, AFileThatCannotBeReadIsNotOverwritten)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("config.ini"));
+    TIniFile ini(path());
+    QStringList list{"stale"};
+    ini.ReadSections(list);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(ini.ReadString("A", "k", "d"), "d");
+    EXPECT_EQ(messageOf([&] { ini.WriteString("A", "k", "1"); }), refusal(path()));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+// A file-size limit makes write() fail the way a full disk does.
+TEST_F(TIniFileRefusal, FailedWriteLeavesTheOldFileAndNoTemporary)
+{
+    writeBytes(kCatalogue);
+    TIniFile ini(path());
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit small = previousLimit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString message = messageOf([&] { ini.WriteString("A", "long", QString(1000, u'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, refusal(path()));
+    EXPECT_EQ(readBytes(), kCatalogue);
+    EXPECT_EQ(directoryEntries(), QStringList{"config.ini"});
+}
+
+TEST_F(TIniFileRefusal, RewriteKeepsPermissionBitsAndFollowsSymbolicLinks)
+{
+    writeBytes(kCatalogue, "real.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("real.ini")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(path("real.ini"), path("config.ini")));
+    TIniFile ini(path());
+    ini.WriteString("A", "k", "2");
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(readBytes("real.ini"), "[A]\r\nk=2\r\n");
+    EXPECT_EQ(modeOf(path("real.ini")), 0640u);
+
+    const mode_t previousMask = ::umask(027);
+    TIniFile fresh(path("fresh.ini"));
+    fresh.WriteString("A", "k", "1");
+    ::umask(previousMask);
+    EXPECT_EQ(modeOf(path("fresh.ini")), 0640u);
+}
+
+}  // namespace
+}  // namespace tolvane::catalogue

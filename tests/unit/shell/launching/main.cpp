@@ -1,0 +1,21 @@
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // The user's home, settings and default handlers are replaced before
+    // anything reads them.
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    launchtest::setUpIsolatedEnvironment(root.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TOLVANE_OFFSCREEN_CONFIG);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
