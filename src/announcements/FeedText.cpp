@@ -1,11 +1,17 @@
 #include "announcements/FeedText.h"
 
+#include <QStringDecoder>
+
 namespace tolvane::announcements {
 
 QString decodeFeedBody(const QByteArray& body)
 {
     const qsizetype zero = body.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? body : body.first(zero));
+    // ConvertInitialBom keeps a leading byte-order mark as a character, as
+    // the feed format wants; the default decoder would drop it.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(zero < 0 ? body : body.first(zero));
 }
 
 QStringList splitFeedLines(const QString& text)

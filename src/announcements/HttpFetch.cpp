@@ -127,6 +127,9 @@ int onProgress(void* userData, curl_off_t, curl_off_t received, curl_off_t, curl
 HeaderList requestHeaders(const QByteArray& hostHeader, const QByteArray& cookies)
 {
     std::vector<QByteArray> lines = {
+        // The empty Host entry comes first: it keeps libcurl from putting its
+        // own Host line ahead of the others, so ours goes out in list order.
+        "Host:",
         "Content-Type: application/x-www-form-urlencoded",
         "Host: " + hostHeader,
         "Accept: text/html, */*",

@@ -78,7 +78,7 @@ IniFileCache::IniFileCache(std::chrono::nanoseconds settleTime, std::size_t capa
 
 IniFileCache& IniFileCache::shared()
 {
-    static IniFileCache cache(std::chrono::seconds(0));
+    static IniFileCache cache(std::chrono::seconds(1));
     return cache;
 }
 

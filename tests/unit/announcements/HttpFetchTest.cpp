@@ -197,7 +197,7 @@ TEST(HttpFetch, ReadsChunkedAndCloseDelimitedBodies)
 {
     const std::pair<const char*, QByteArray> cases[] = {
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "6\r\n[gg]\r\n\r\n" "16\r\nA=http://a.example\r\n\r\n" "0\r\n\r\n"},
+                    "6\r\n[gg]\r\n\r\n" "14\r\nA=http://a.example\r\n\r\n" "0\r\n\r\n"},
         {"close-delimited", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kFeed},
         {"gzip label is not decoded", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kFeed},
     };

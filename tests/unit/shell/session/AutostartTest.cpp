@@ -113,12 +113,13 @@ TEST_F(AutostartTest, DesktopLauncherStartsAHostilePathOnceWithoutArguments)
         g_desktop_app_info_new_from_filename(QFile::encodeName(autostartEntryPath()).constData()),
         &g_object_unref);
     ASSERT_NE(info, nullptr) << "GLib rejected the entry:\n" << readEntry().toStdString();
+    ASSERT_TRUE(QDir::setCurrent(path("home")));
     GError* error = nullptr;
     ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error))
         << (error ? error->message : "");
 
-    EXPECT_EQ(waitForRecord(), recordOfOneStartIn(QDir::currentPath()));
-    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    EXPECT_EQ(waitForRecord(), recordOfOneStartIn(path("home")));
+    EXPECT_FALSE(QFileInfo::exists(path("home/pwned")));
 }
 
 TEST_F(AutostartTest, WrittenEntryPassesDesktopFileValidate)

@@ -81,7 +81,7 @@ TEST_F(RestartScriptRun, StartsTheProgramOnceWithoutArgumentsInTheScriptsDirecto
     const QString workDir = path("work");
     ASSERT_TRUE(QDir().mkpath(workDir));
 
-    const QString scriptName = QStringLiteral("mirttemp.sh");
+    const QString scriptName = QStringLiteral("mirttemp.bat");
     writeRestartScript(workDir + u'/' + scriptName, restartScriptText(program, endedProcessId()));
 
     QProcess sh;
@@ -98,7 +98,7 @@ TEST_F(RestartScriptRun, StartsTheProgramOnceWithoutArgumentsInTheScriptsDirecto
 
 TEST_F(RestartScriptRun, WriteCreatesOrTruncatesAndReportsAFolderInTheWay)
 {
-    const QString scriptPath = path("mirttemp.sh");
+    const QString scriptPath = path("mirttemp.bat");
     QFile old(scriptPath);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(4096, 'x'));
@@ -108,10 +108,10 @@ TEST_F(RestartScriptRun, WriteCreatesOrTruncatesAndReportsAFolderInTheWay)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QStringLiteral("#!/bin/sh\necho '请稍候'\n").toUtf8());
 
-    ASSERT_TRUE(QDir().mkpath(path("work/mirttemp.sh")));
+    ASSERT_TRUE(QDir().mkpath(path("work/mirttemp.bat")));
     ASSERT_TRUE(QDir::setCurrent(path("work")));
-    EXPECT_THAT(testing::runtimeErrorOf([] { writeRestartScript(QStringLiteral("mirttemp.sh"), QString()); }),
-                HasSubstr("Cannot create file " + path("work/mirttemp.sh").toStdString() + ". "));
+    EXPECT_THAT(testing::runtimeErrorOf([] { writeRestartScript(QStringLiteral("mirttemp.bat"), QString()); }),
+                HasSubstr("Cannot create file " + path("work/mirttemp.bat").toStdString() + ". "));
 }
 
 }  // namespace

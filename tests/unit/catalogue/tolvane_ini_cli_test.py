@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Drives the tolvane-ini command: usage errors, writes then reads, a refused write."""
+
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = None
+
+
+def run(*args):
+    result = subprocess.run([TOOL, *args], capture_output=True, timeout=30)
+    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
+
+
+class TolvaneIniTool(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.file = os.path.join(self.dir.name, "config.ini")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_wrong_usage_exits_2_with_usage_on_stderr(self):
+        for args in ([], [self.file], [self.file, "bogus"], [self.file, "get", "A"],
+                     [self.file, "sections", "extra"], [self.file, "set-int", "A", "k", "12x"],
+                     [self.file, "get-int", "A", "k", "+1"]):
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual(code, 2)
+                self.assertEqual(out, "")
+                self.assertIn("usage: tolvane-ini FILE sections", err)
+        self.assertFalse(os.path.exists(self.file))
+
+    def test_writes_then_reads(self):
+        for args in (["set", "Tools", "Editor", "/usr/bin/vi"], ["set", "Ärger", "Öl", "wert ü"],
+                     ["set-int", "Pos", "left", "-12"], ["set", "Tools", "Gone", "x"],
+                     ["delete", "tools", "gone"], ["set", "Old", "k", "v"], ["erase", "OLD"]):
+            self.assertEqual(run(self.file, *args), (0, "", ""))
+        with open(self.file, "rb") as f:
+            self.assertEqual(f.read(), "[Tools]\r\nEditor=/usr/bin/vi\r\n[Ärger]\r\nÖl=wert ü\r\n"
+                                       "[Pos]\r\nleft=-12\r\n".encode("utf-8"))
+        self.assertEqual(run(self.file, "sections"), (0, "Tools\nÄrger\nPos\n", ""))
+        self.assertEqual(run(self.file, "keys", "ärger"), (0, "Öl\n", ""))
+        self.assertEqual(run(self.file, "get", "ÄRGER", "öl"), (0, "wert ü\n", ""))
+        self.assertEqual(run(self.file, "get", "Tools", "missing"), (0, "\n", ""))
+        self.assertEqual(run(self.file, "get-int", "Pos", "left", "7"), (0, "-12\n", ""))
+        self.assertEqual(run(self.file, "get-int", "Pos", "top", "7"), (0, "7\n", ""))
+
+    def test_refused_write_exits_1_with_the_engines_message(self):
+        self.assertEqual(run(self.file, "set", "A", "k", "1")[0], 0)
+        os.chmod(self.file, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+        code, out, err = run(self.file, "set", "A", "k", "2")
+        self.assertEqual((code, out, err), (1, "", "Unable to write to %s\n" % self.file))
+        self.assertEqual(run(self.file, "get", "A", "k"), (0, "1\n", ""))
+        self.assertEqual(run(self.file, "delete", "A", "k"), (0, "", ""))
+        self.assertEqual(run(self.file, "erase", "A")[0], 1)
+
+
+if __name__ == "__main__":
+    TOOL = sys.argv.pop(1)
+    unittest.main()
