@@ -4,7 +4,7 @@
 # user's own; a system-wide install needs that folder writable by its users.
 set(TOLVANE_PROGRAM_DIR lib/tolvane)
 
-install(TARGETS tolvane RUNTIME DESTINATION ${TOLVANE_PROGRAM_DIR})
+install(TARGETS tolvane tolvane-ini RUNTIME DESTINATION ${TOLVANE_PROGRAM_DIR})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/resources/tolvane-launcher DESTINATION bin RENAME tolvane)
 
 foreach(size 16 32 48 64 128 256)

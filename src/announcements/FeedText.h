@@ -8,7 +8,7 @@ namespace tolvane::announcements {
 
 // The feed body as text: the bytes before the first zero byte, decoded as
 // UTF-8. Invalid sequences become U+FFFD; the valid text around them is kept.
-// A byte-order mark is not special: it stays in front of the first line.
+// A byte-order mark is kept as a character in front of the first line.
 QString decodeFeedBody(const QByteArray& body);
 
 // Lines ended by CR LF, LF or CR; the last line needs no line end. An empty

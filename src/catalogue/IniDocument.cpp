@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -48,7 +49,15 @@ struct Codec;
 
 template <>
 struct Codec<char> {
-    static QString decode(const char* units, qsizetype count) { return QString::fromUtf8(units, count); }
+    // QString::fromUtf8 would drop a leading EF BB BF; inside the text (the
+    // file's own mark is cut off before parsing) it is a character of a name
+    // or value and must read back.
+    static QString decode(const char* units, qsizetype count)
+    {
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(units, count));
+    }
     static std::string encode(const QString& text)
     {
         const QByteArray bytes = text.toUtf8();

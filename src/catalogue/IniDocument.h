@@ -34,7 +34,9 @@ namespace tolvane::catalogue {
 // hidden resurfaces.
 //
 // Edits keep the bytes of every line they do not touch; lines they add end
-// with CR LF.
+// with CR LF. A replaced value keeps its key's spelling and place; a new
+// entry follows the last non-blank line of its section; a new section goes
+// at the end of the file.
 class IniDocument {
 public:
     explicit IniDocument(const QByteArray& bytes = {});

@@ -324,10 +324,12 @@ QString Tfrm_panel::GetIEAppPath()
 void Tfrm_panel::LoadPanelPosition()
 {
     const catalogue::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
+    // Always moved, even to where the window already is: an unmoved window
+    // carries no position for the window manager, which would place it.
     const int top = positions.ReadInteger(kFormSection, QStringLiteral("top"), 0);
-    setOuterPosition(outerGeometry().left(), top);
+    move(outerGeometry().left(), top);
     const int left = positions.ReadInteger(kFormSection, QStringLiteral("left"), 0);
-    setOuterPosition(left, top);
+    move(left, top);
 }
 
 void Tfrm_panel::SavePanelPosition()
@@ -364,16 +366,16 @@ void Tfrm_panel::LoadAutostartState()
 
 void Tfrm_panel::CheckBox1Click()
 {
-    if (!CheckBox1->isChecked()) {
-        shell::removeAutostartEntry();
-        return;
-    }
+    const bool ticked = CheckBox1->isChecked();
     try {
-        shell::writeAutostartEntry(environment_.programPath);
+        if (ticked)
+            shell::writeAutostartEntry(environment_.programPath);
+        else
+            shell::removeAutostartEntry();
     } catch (...) {
-        // The box never claims an entry that the system does not have.
+        // The box never claims what the login start-up does not have.
         const QSignalBlocker quiet(CheckBox1);
-        CheckBox1->setChecked(false);
+        CheckBox1->setChecked(!ticked);
         throw;
     }
 }

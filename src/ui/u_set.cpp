@@ -112,16 +112,16 @@ void Tfrm_set::buildControls()
     od->setFileMode(QFileDialog::ExistingFile);
     od->setWindowFlag(Qt::WindowStaysOnTopHint);
 
-    const auto handle = [this](void (Tfrm_set::*handler)()) {
+    const auto guardedSlot = [this](void (Tfrm_set::*handler)()) {
         return [this, handler] { guarded(platform_, [this, handler] { (this->*handler)(); }); };
     };
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, handle(&Tfrm_set::ListBox1Click));
-    connect(lv, &QTreeWidget::itemSelectionChanged, this, handle(&Tfrm_set::lvSelectItem));
-    connect(Button1, &QPushButton::clicked, this, handle(&Tfrm_set::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, handle(&Tfrm_set::Button2Click));
-    connect(Button3, &QPushButton::clicked, this, handle(&Tfrm_set::Button3Click));
-    connect(Button4, &QPushButton::clicked, this, handle(&Tfrm_set::Button4Click));
-    connect(Button5, &QPushButton::clicked, this, handle(&Tfrm_set::Button5Click));
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, guardedSlot(&Tfrm_set::ListBox1Click));
+    connect(lv, &QTreeWidget::itemSelectionChanged, this, guardedSlot(&Tfrm_set::lvSelectItem));
+    connect(Button1, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button5Click));
 
     QWidget* const tabOrder[] = {Edit1, Button1, ListBox1, Button2, lv, Edit2, Edit3, Button3, Button4, Button5};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)

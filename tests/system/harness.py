@@ -157,11 +157,10 @@ class XSession:
     the block ends.
     """
 
-    def __init__(self, window_manager="openbox", artifacts_dir=None):
+    def __init__(self, window_manager="openbox"):
         if window_manager not in WINDOW_MANAGERS:
             raise ValueError(f"unknown window manager {window_manager}")
         self.window_manager = window_manager
-        self.artifacts_dir = Path(artifacts_dir) if artifacts_dir else None
         self.root = None
         self.display = None
         self.env = None
@@ -211,13 +210,13 @@ class XSession:
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         try:
-            self._xvfb = start_group(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                 "-noreset", "-screen", "0",
-                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
-                pass_fds=(write_end,), env=self.env,
-                stdout=subprocess.DEVNULL,
-                stderr=open(self.root / "xvfb.log", "wb"))
+            with open(self.root / "xvfb.log", "wb") as log:
+                self._xvfb = start_group(
+                    ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                     "-noreset", "-screen", "0",
+                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                    pass_fds=(write_end,), env=self.env,
+                    stdout=subprocess.DEVNULL, stderr=log)
             os.close(write_end)
             write_end = None
             number = b""
@@ -238,10 +237,10 @@ class XSession:
                 os.close(write_end)
 
     def _start_window_manager(self):
-        self._wm = start_group(
-            WINDOW_MANAGERS[self.window_manager], env=self.env,
-            cwd=self.env["HOME"], stdout=subprocess.DEVNULL,
-            stderr=open(self.root / "wm.log", "wb"))
+        with open(self.root / "wm.log", "wb") as log:
+            self._wm = start_group(
+                WINDOW_MANAGERS[self.window_manager], env=self.env,
+                cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
         wait_until(self._window_manager_ready, 15,
                    what=f"{self.window_manager} ready")
 
@@ -322,6 +321,20 @@ class XSession:
                         field("Width") + 2 * border,
                         field("Height") + 2 * border)
 
+    def wait_for_geometry(self, window, expected, timeout=5):
+        """Polls the window's frame until it has the expected geometry;
+        a timeout names the last geometry seen."""
+        seen = []
+
+        def arrived():
+            seen.append(self.geometry(window))
+            return seen[-1] == expected
+        try:
+            wait_until(arrived, timeout)
+        except TimeoutError:
+            raise AssertionError(f"window {window} not at {expected} within "
+                                 f"{timeout} s; last at {seen[-1]}") from None
+
     def is_viewable(self, window):
         info = self.run(["xwininfo", "-id", window], check=False)
         return "IsViewable" in info
@@ -339,11 +352,6 @@ class XSession:
 
     def move_pointer(self, x, y):
         self.run(["xdotool", "mousemove", str(x), str(y)])
-
-    def pointer_position(self):
-        output = self.run(["xdotool", "getmouselocation", "--shell"])
-        values = dict(line.split("=", 1) for line in output.split())
-        return int(values["X"]), int(values["Y"])
 
     def click(self, x, y, button=1):
         self.move_pointer(x, y)
@@ -413,10 +421,10 @@ class Program:
     def start(self):
         if self.process is not None and self.process.poll() is None:
             raise RuntimeError("program already running")
-        self.process = start_group(
-            [str(self.executable)], cwd=self.directory, env=self.session.env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(self._log_path, "wb"))
+        with open(self._log_path, "wb") as log:
+            self.process = start_group(
+                [str(self.executable)], cwd=self.directory, env=self.session.env,
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         return self
 
     def log(self):

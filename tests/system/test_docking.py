@@ -37,9 +37,8 @@ class DockingChecks:
         return self.program.start().panel()
 
     def wait_for_position(self, window, left, top):
-        expected = Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT)
-        harness.wait_until(lambda: self.session.geometry(window) == expected,
-                           MOVE_TIMEOUT, what=f"panel at {expected}")
+        self.session.wait_for_geometry(
+            window, Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT), MOVE_TIMEOUT)
 
     def test_top_edge(self):
         away = (900, 700)

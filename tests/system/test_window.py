@@ -1,5 +1,5 @@
-"""The panel window on a real X server under openbox: placement, window
-manager hints, moving by the title strip and closing."""
+"""The panel window on a real X server: placement, window manager hints,
+moving by the title strip and closing."""
 
 import unittest
 
@@ -14,6 +14,10 @@ HIDDEN_TOP = 3 - PANEL_HEIGHT
 POINTER_AWAY = (900, 700)
 
 
+def panel_at(left, top):
+    return Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT)
+
+
 def title_strip_point(geometry, from_left):
     """A point inside the title strip, from_left pixels from the panel's left."""
     return geometry.left + from_left, geometry.top + 1 + TITLE_STRIP_HEIGHT // 2
@@ -25,10 +29,24 @@ def close_box_point(geometry):
             geometry.top + 1 + TITLE_STRIP_HEIGHT // 2)
 
 
-class PanelWindowTest(unittest.TestCase):
+def drag_title_strip(session, window, dx, dy):
+    """Drags the panel by its title strip and returns where it has gone."""
+    start = session.geometry(window)
+    moved = Geometry(start.left + dx, start.top + dy, start.width, start.height)
+    grab = title_strip_point(start, 300)
+    session.drag(grab, (grab[0] + dx, grab[1] + dy))
+    session.wait_for_geometry(window, moved)
+    return moved
+
+
+class WindowTestCase(unittest.TestCase):
+    """One X session per class; a fresh program directory per test."""
+
+    WINDOW_MANAGER = None
+
     @classmethod
     def setUpClass(cls):
-        cls.session = harness.XSession("openbox").__enter__()
+        cls.session = harness.XSession(cls.WINDOW_MANAGER).__enter__()
 
     @classmethod
     def tearDownClass(cls):
@@ -39,16 +57,19 @@ class PanelWindowTest(unittest.TestCase):
         self.addCleanup(self.program.stop)
         self.session.move_pointer(*POINTER_AWAY)
 
-    def wait_for_geometry(self, window, expected, timeout=5):
-        return harness.wait_until(lambda: self.session.geometry(window) == expected,
-                                  timeout, what=f"panel at {expected}")
+    def assert_closed_at(self, left, top):
+        self.assertEqual(self.program.wait_ended(), 0, self.program.log())
+        self.assertEqual(self.program.saved_position(), (left, top))
+
+
+class PanelWindowTest(WindowTestCase):
+    WINDOW_MANAGER = "openbox"
 
     def test_panel_is_placed_from_position_file_with_dock_hints(self):
         self.program.write_position(left=100, top=200)
         window = self.program.start().panel()
 
-        self.assertEqual(self.session.geometry(window),
-                         Geometry(100, 200, PANEL_WIDTH, PANEL_HEIGHT))
+        self.assertEqual(self.session.geometry(window), panel_at(100, 200))
         properties = self.session.window_properties(
             window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_NAME", "WM_NAME")
         self.assertEqual(properties["_NET_WM_NAME"], '"Tolvane"')
@@ -60,31 +81,13 @@ class PanelWindowTest(unittest.TestCase):
                       "_NET_WM_STATE_SKIP_PAGER"):
             self.assertIn(state, states)
 
-    def test_dragging_the_title_strip_moves_the_panel_and_closing_saves_it(self):
-        def close_by_box(window, geometry):
-            self.session.click(*close_box_point(geometry))
+    def test_dragging_the_title_strip_moves_the_panel_and_the_close_box_saves_it(self):
+        self.program.write_position(left=100, top=200)
+        window = self.program.start().panel()
 
-        def close_by_window_manager(window, geometry):
-            self.session.run(["wmctrl", "-c", harness.PANEL_TITLE])
-
-        cases = [
-            ("close box", close_by_box, (150, 100)),
-            ("wmctrl -c", close_by_window_manager, (-60, 180)),
-        ]
-        for how, close, (dx, dy) in cases:
-            with self.subTest(close=how):
-                self.program.write_position(left=100, top=200)
-                window = self.program.start().panel()
-                start = self.session.geometry(window)
-                moved = Geometry(start.left + dx, start.top + dy, start.width, start.height)
-
-                grab = title_strip_point(start, 300)
-                self.session.drag(grab, (grab[0] + dx, grab[1] + dy))
-                self.wait_for_geometry(window, moved)
-
-                close(window, moved)
-                self.assertEqual(self.program.wait_ended(), 0, self.program.log())
-                self.assertEqual(self.program.saved_position(), (moved.left, moved.top))
+        moved = drag_title_strip(self.session, window, 150, 100)
+        self.session.click(*close_box_point(moved))
+        self.assert_closed_at(moved.left, moved.top)
 
     def test_without_position_file_the_panel_starts_at_origin_and_hides_there(self):
         window = self.program.start().panel()
@@ -93,12 +96,34 @@ class PanelWindowTest(unittest.TestCase):
         # start a panel at the top edge hides with the pointer elsewhere.
         first = self.session.geometry(window)
         self.assertIn((first.left, first.top), [(0, 0), (0, HIDDEN_TOP)])
-        self.wait_for_geometry(window, Geometry(0, HIDDEN_TOP, PANEL_WIDTH, PANEL_HEIGHT))
+        self.session.wait_for_geometry(window, panel_at(0, HIDDEN_TOP))
 
-        # A panel closed while hidden keeps its negative top in the file.
+
+class WindowManagerCloseTest(WindowTestCase):
+    """A close request from the window manager (`wmctrl -c`). openbox offers
+    no close for a dock window and ignores the request; xfwm4 passes it on
+    as WM_DELETE_WINDOW."""
+
+    WINDOW_MANAGER = "xfwm4"
+
+    def close_by_window_manager(self):
         self.session.run(["wmctrl", "-c", harness.PANEL_TITLE])
-        self.assertEqual(self.program.wait_ended(), 0, self.program.log())
-        self.assertEqual(self.program.saved_position(), (0, HIDDEN_TOP))
+
+    def test_close_request_after_a_drag_saves_the_new_position(self):
+        self.program.write_position(left=100, top=200)
+        window = self.program.start().panel()
+
+        moved = drag_title_strip(self.session, window, -60, 180)
+        self.close_by_window_manager()
+        self.assert_closed_at(moved.left, moved.top)
+
+    def test_close_request_while_hidden_saves_the_negative_top(self):
+        self.program.write_position(left=0, top=0)
+        window = self.program.start().panel()
+        self.session.wait_for_geometry(window, panel_at(0, HIDDEN_TOP))
+
+        self.close_by_window_manager()
+        self.assert_closed_at(0, HIDDEN_TOP)
 
 
 if __name__ == "__main__":

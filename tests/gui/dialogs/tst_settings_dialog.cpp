@@ -258,6 +258,10 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget != edit("Edit1"));
         QCOMPARE(order, expected);
+
+        child<QPushButton>("Button5")->setFocus();
+        dialog->focusCategoryName();
+        QCOMPARE(dialog->focusWidget(), edit("Edit1"));
     }
 
     void listsTheCategoriesAndTheItemsOfTheChosenOne()

@@ -9,6 +9,11 @@ struct Case {
     bool web;
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << '"' << c.target << '"';
+}
+
 class WebTargetTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WebTargetTest, ClassifiesTarget)
