@@ -10,13 +10,11 @@
 
 namespace tolvane::fuzz {
 
-// One scratch directory per fuzzing process, in memory when /dev/shm exists:
-// the engine flushes every write to disk, which a real disk makes slow.
+// One scratch directory per fuzzing process under TMPDIR (scripts/fuzz points
+// it at memory: the engine flushes every write, which a disk makes slow).
 inline const QString& scratchDirectory()
 {
-    static QTemporaryDir directory(QDir(QStringLiteral("/dev/shm")).exists()
-                                       ? QStringLiteral("/dev/shm/tolvane-fuzz-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/tolvane-fuzz-XXXXXX"));
+    static QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/tolvane-fuzz-XXXXXX"));
     if (!directory.isValid())
         std::abort();
     static const QString path = directory.path();

@@ -1,4 +1,3 @@
-#include "shell/Icons.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
 #include "shell/TempDirectory.h"
@@ -25,7 +24,6 @@ int main(int argc, char* argv[])
     preferX11();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
-    tolvane::shell::ensureIconTheme();
 
     tolvane::shell::LinuxPlatform platform;
     tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
