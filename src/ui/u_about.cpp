@@ -3,25 +3,12 @@
 #include "ui/ErrorBoundary.h"
 #include "ui/ProgramInfo.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace tolvane::ui {
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // No button answers the Return key unless it has the focus.
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString aboutText()
 {
@@ -44,16 +31,9 @@ QString aboutText()
 }  // namespace
 
 Tfrm_about::Tfrm_about(QWidget* owner, shell::Platform& platform)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : FixedDialog(owner, QStringLiteral("frm_about"), QStringLiteral("关于"), QSize(293, 210)),
       platform_(platform)
 {
-    setObjectName(QStringLiteral("frm_about"));
-    setWindowTitle(QStringLiteral("关于"));
-    setFixedSize(293, 210);
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Tahoma"), font.family()});
-    font.setPixelSize(11);
-    setFont(font);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -78,16 +58,6 @@ Tfrm_about::Tfrm_about(QWidget* owner, shell::Platform& platform)
     Memo1->setFocus();
 
     guarded(platform_, [this] { FormCreate(); });
-}
-
-void Tfrm_about::setVisible(bool visible)
-{
-    // Centred on the primary screen, not on the owner as dialogs are by default.
-    if (visible && !isVisible()) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
-    }
-    QDialog::setVisible(visible);
 }
 
 void Tfrm_about::FormCreate()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -13,12 +13,11 @@ namespace tolvane::ui {
 
 // The About dialog: the program's facts, and buttons that open the web site
 // and the blog. It holds no state and changes nothing.
-class Tfrm_about : public QDialog {
+class Tfrm_about : public FixedDialog {
     Q_OBJECT
 public:
     Tfrm_about(QWidget* owner, shell::Platform& platform);
 
-    void setVisible(bool visible) override;
 
 private:
     void FormCreate();

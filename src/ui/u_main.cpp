@@ -9,6 +9,7 @@
 #include "shell/Paths.h"
 #include "shell/RestartScript.h"
 #include "ui/ErrorBoundary.h"
+#include "ui/FixedDialog.h"
 #include "ui/LaunchButton.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
@@ -57,13 +58,6 @@ QStringList localFilesOf(const QMimeData* data)
     return paths;
 }
 
-QFont panelFont()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    return font;
-}
-
 }  // namespace
 
 Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
@@ -92,7 +86,7 @@ Tfrm_panel::~Tfrm_panel() = default;
 
 void Tfrm_panel::buildLayout()
 {
-    setFont(panelFont());
+    setFont(programFont());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     setFixedSize(kClientWidth + 2 * kBorder, kClientHeight + TitleStrip::kHeight + 2 * kBorder);

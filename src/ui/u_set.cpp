@@ -2,16 +2,13 @@
 
 #include "ui/ErrorBoundary.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStringList>
@@ -37,14 +34,6 @@ Widget* place(Widget* widget, const char* name, QRect geometry)
     return widget;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* button = place(new QPushButton(caption, parent), name, geometry);
-    // No button answers the Return key unless it has the focus.
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 QString displayNameForFile(const QString& path)
@@ -56,19 +45,11 @@ QString displayNameForFile(const QString& path)
 
 Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath,
                    std::function<void()> restartPanel)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : FixedDialog(owner, QStringLiteral("frm_set"), QStringLiteral("设置"), QSize(446, 292)),
       platform_(platform),
       restartPanel_(std::move(restartPanel)),
       SettingsCatalogue(std::move(cataloguePath))
 {
-    setObjectName(QStringLiteral("frm_set"));
-    setWindowTitle(QStringLiteral("设置"));
-    setFixedSize(446, 292);
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Tahoma"), font.family()});
-    font.setPixelSize(11);
-    setFont(font);
-
     buildControls();
     guarded(platform_, [this] { FormCreate(); });
 }
@@ -127,16 +108,6 @@ void Tfrm_set::buildControls()
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Edit1->setFocus();
-}
-
-void Tfrm_set::setVisible(bool visible)
-{
-    // Centred on the primary screen, not on the owner as dialogs are by default.
-    if (visible && !isVisible()) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
-    }
-    QDialog::setVisible(visible);
 }
 
 void Tfrm_set::reject()

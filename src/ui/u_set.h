@@ -2,7 +2,7 @@
 
 #include "catalogue/IniFile.h"
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 #include <QString>
 
 #include <functional>
@@ -30,7 +30,7 @@ QString displayNameForFile(const QString& path);
 // The settings dialog: lists the categories of the catalogue and the items
 // of the chosen one, adds and deletes both straight in the catalogue file,
 // and restarts the panel when it is closed after any change.
-class Tfrm_set : public QDialog {
+class Tfrm_set : public FixedDialog {
     Q_OBJECT
 public:
     // restartPanel is the panel's restart; it throws std::exception when the
@@ -42,7 +42,6 @@ public:
     // has no category yet.
     void focusCategoryName();
 
-    void setVisible(bool visible) override;
     // Escape, the close box and a window-manager close all end here.
     void reject() override;
 

@@ -47,10 +47,12 @@ _live_groups = set()
 
 
 def _kill_group(process, grace=3.0):
-    """Ends a process started by start_group together with its children."""
+    """Ends a process started by start_group, or adopted, together with its
+    children."""
+    group = getattr(process, "group", process.pid)
     if process.poll() is None:
         try:
-            os.killpg(process.pid, signal.SIGTERM)
+            os.killpg(group, signal.SIGTERM)
         except ProcessLookupError:
             pass
         try:
@@ -59,7 +61,7 @@ def _kill_group(process, grace=3.0):
             pass
     # Children may outlive the group leader; the group id stays theirs.
     try:
-        os.killpg(process.pid, signal.SIGKILL)
+        os.killpg(group, signal.SIGKILL)
     except ProcessLookupError:
         pass
     if process.poll() is None:
@@ -104,6 +106,43 @@ def start_group(argv, **kwargs):
     process = subprocess.Popen(argv, start_new_session=True, **kwargs)
     _live_groups.add(process)
     return process
+
+
+class AdoptedProcess:
+    """A process this test did not start but owns: a program that a restart
+    script started. As the subreaper of the session it becomes this
+    process's child once its starter ends, so it can be waited for here."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+        # The restart script runs in a session of its own; its group holds
+        # the program and nothing of this test.
+        self.group = os.getpgid(pid)
+        if self.group == os.getpgrp():
+            raise RuntimeError(f"process {pid} shares the test's process group")
+        _live_groups.add(self)
+
+    def poll(self):
+        if self.returncode is None:
+            try:
+                pid, status = os.waitpid(self.pid, os.WNOHANG)
+            except ChildProcessError:
+                # Not (yet) reparented here: all that can be seen is whether it lives.
+                if not Path(f"/proc/{self.pid}").exists():
+                    self.returncode = -1
+                return self.returncode
+            if pid == self.pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout=None):
+        deadline = None if timeout is None else time.monotonic() + timeout
+        while self.poll() is None:
+            if deadline is not None and time.monotonic() >= deadline:
+                raise subprocess.TimeoutExpired(f"pid {self.pid}", timeout)
+            time.sleep(0.02)
+        return self.returncode
 
 
 def wait_until(predicate, timeout, interval=0.02, what="condition"):
@@ -321,6 +360,17 @@ class XSession:
                         field("Width") + 2 * border,
                         field("Height") + 2 * border)
 
+    def client_geometry(self, window):
+        """Position and size of the window itself, inside any frame, in root
+        coordinates: the origin of the toolkit's widget coordinates."""
+        info = self.run(["xwininfo", "-id", window])
+
+        def field(label):
+            return int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
+
+        return Geometry(field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                        field("Width"), field("Height"))
+
     def wait_for_geometry(self, window, expected, timeout=5):
         """Polls the window's frame until it has the expected geometry;
         a timeout names the last geometry seen."""
@@ -338,6 +388,12 @@ class XSession:
     def is_viewable(self, window):
         info = self.run(["xwininfo", "-id", window], check=False)
         return "IsViewable" in info
+
+    def windows_of(self, pid):
+        """Viewable windows of process pid, whatever their name."""
+        output = self.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", ""],
+                          check=False)
+        return [w for w in (hex(int(line)) for line in output.split()) if self.is_viewable(w)]
 
     def windows_named(self, title, pid=None):
         """Viewable windows whose name is exactly title (and of process pid)."""
@@ -374,6 +430,12 @@ class XSession:
             time.sleep(0.02)
         time.sleep(0.05)
         self.run(["xdotool", "mouseup", "1"])
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", *keys])
+
+    def type_text(self, text):
+        self.run(["xdotool", "type", "--delay", "20", text])
 
     def screenshot(self, path):
         Path(path).parent.mkdir(parents=True, exist_ok=True)
@@ -418,12 +480,28 @@ class Program:
         form = read_ini(self.position_file).get("form", {})
         return tuple(int(form[k]) if k in form else None for k in ("left", "top"))
 
-    def start(self):
+    @property
+    def catalogue_file(self):
+        return self.directory / "config.ini"
+
+    def write_catalogue(self, categories):
+        """Writes config.ini from (category, [(name, target), ...]) pairs."""
+        lines = []
+        for category, items in categories:
+            lines.append(f"[{category}]")
+            lines.extend(f"{name}={target}" for name, target in items)
+        self.catalogue_file.write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+    def catalogue(self):
+        return read_ini(self.catalogue_file)
+
+    def start(self, cwd=None):
+        """Starts the program in cwd, by default its own directory."""
         if self.process is not None and self.process.poll() is None:
             raise RuntimeError("program already running")
         with open(self._log_path, "wb") as log:
             self.process = start_group(
-                [str(self.executable)], cwd=self.directory, env=self.session.env,
+                [str(self.executable)], cwd=cwd or self.directory, env=self.session.env,
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         return self
 
@@ -443,6 +521,36 @@ class Program:
     def stop(self):
         if self.process is not None:
             _kill_group(self.process)
+
+    def process_ids(self):
+        """The ids of every running process of this program directory's binary."""
+        ids = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                if Path(os.readlink(entry / "exe")) == self.executable:
+                    ids.append(int(entry.name))
+            except OSError:
+                continue
+        return ids
+
+    def follow_restart(self, timeout=15):
+        """Waits for the running process to end by a restart and for the
+        process that the restart script starts; that one becomes the
+        program's process. Returns its panel window."""
+        old = self.process
+        code = self.wait_ended()
+        if code != 0:
+            raise RuntimeError(f"program ended with {code} "
+                               f"instead of restarting: {self.log()}")
+
+        def successor():
+            ids = [pid for pid in self.process_ids() if pid != old.pid]
+            return ids[0] if len(ids) == 1 else None
+        self.process = AdoptedProcess(wait_until(successor, timeout,
+                                                 what="restarted process"))
+        return self.panel(timeout)
 
     def panel(self, timeout=15):
         """The id of the program's panel window, once it is viewable."""

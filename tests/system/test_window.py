@@ -4,39 +4,8 @@ moving by the title strip and closing."""
 import unittest
 
 import harness
-from harness import Geometry
-
-PANEL_WIDTH = 654
-PANEL_HEIGHT = 145
-TITLE_STRIP_HEIGHT = 20
-HIDDEN_TOP = 3 - PANEL_HEIGHT
-# Far from every place a panel takes in these tests.
-POINTER_AWAY = (900, 700)
-
-
-def panel_at(left, top):
-    return Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT)
-
-
-def title_strip_point(geometry, from_left):
-    """A point inside the title strip, from_left pixels from the panel's left."""
-    return geometry.left + from_left, geometry.top + 1 + TITLE_STRIP_HEIGHT // 2
-
-
-def close_box_point(geometry):
-    """The middle of the close box at the right end of the title strip."""
-    return (geometry.left + geometry.width - 1 - TITLE_STRIP_HEIGHT // 2,
-            geometry.top + 1 + TITLE_STRIP_HEIGHT // 2)
-
-
-def drag_title_strip(session, window, dx, dy):
-    """Drags the panel by its title strip and returns where it has gone."""
-    start = session.geometry(window)
-    moved = Geometry(start.left + dx, start.top + dy, start.width, start.height)
-    grab = title_strip_point(start, 300)
-    session.drag(grab, (grab[0] + dx, grab[1] + dy))
-    session.wait_for_geometry(window, moved)
-    return moved
+from panel import (HIDDEN_TOP, POINTER_AWAY, choose_from_context_menu, close_box_point,
+                   drag_title_strip, free_page_point, panel_at)
 
 
 class WindowTestCase(unittest.TestCase):
@@ -88,6 +57,25 @@ class PanelWindowTest(WindowTestCase):
         moved = drag_title_strip(self.session, window, 150, 100)
         self.session.click(*close_box_point(moved))
         self.assert_closed_at(moved.left, moved.top)
+
+    def test_exit_command_and_close_box_end_the_program_and_the_next_start_comes_back(self):
+        self.program.write_position(left=100, top=200)
+        ways_to_close = {
+            "退出": lambda at: choose_from_context_menu(
+                self.session, self.program, free_page_point(at), "退出"),
+            "close box": lambda at: self.session.click(*close_box_point(at)),
+        }
+        for number, (way, close) in enumerate(ways_to_close.items(), start=1):
+            with self.subTest(way=way):
+                window = self.program.start().panel()
+                moved = drag_title_strip(self.session, window, 40 * number, 30 * number)
+                close(moved)
+                self.assert_closed_at(moved.left, moved.top)
+
+                window = self.program.start().panel()
+                self.assertEqual(self.session.geometry(window), moved)
+                self.session.click(*close_box_point(moved))
+                self.assert_closed_at(moved.left, moved.top)
 
     def test_without_position_file_the_panel_starts_at_origin_and_hides_there(self):
         window = self.program.start().panel()

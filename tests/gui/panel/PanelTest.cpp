@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "PrivateHome.h"
 
 #include "shell/Autostart.h"
 #include "ui/LaunchButton.h"
@@ -513,10 +514,7 @@ void PanelTest::autostartBoxFollowsTheEntry()
 
 int main(int argc, char* argv[])
 {
-    tolvane::testing::isolateUserDirectories();
-    QApplication application(argc, argv);
-    PanelTest test;
-    return QTest::qExec(&test, argc, argv);
+    return tolvane::testing::runWithPrivateHome<PanelTest>(argc, argv);
 }
 
 #include "PanelTest.moc"

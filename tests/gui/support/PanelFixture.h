@@ -12,23 +12,6 @@
 
 namespace tolvane::testing {
 
-// Gives the test process its own HOME and XDG directories, so that nothing
-// touches the real user's settings. Call before QApplication exists.
-inline void isolateUserDirectories()
-{
-    static QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    for (const char* name : {"config", "data", "cache", "runtime"})
-        QDir(home.path()).mkpath(QString::fromLatin1(name));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner
-                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-}
-
 // A program directory of its own, which is also the current directory, with
 // a panel built from the catalogue the test gives.
 class PanelFixture {

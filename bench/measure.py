@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""Runs Tolvane's whole-program measurements and prints one table.
+
+    measure.py BUILD_DIR
+
+Everything runs on a private Xvfb display with openbox, with a temporary
+HOME and XDG directories, from temporary program directories; all of it is
+removed at the end. Times are medians of runs made side by side in this one
+run, so that the ratios hold on a busy machine.
+
+Environment knobs (for quick trial runs): BENCH_RUNS (hyperfine runs per
+command, default 20), BENCH_IDLE_SECONDS (default 60), BENCH_RESTARTS
+(default 5).
+"""
+
+import ctypes
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+RUNS = int(os.environ.get("BENCH_RUNS", "20"))
+IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
+RESTARTS = int(os.environ.get("BENCH_RESTARTS", "5"))
+RSS_RUNS = 5
+IDLE_SETTLE_SECONDS = 5
+ITEMS_PER_CATEGORY = 8
+CATEGORY_COUNTS = (1, 8, 32)
+PANEL_TITLE = "^Tolvane$"
+PR_SET_CHILD_SUBREAPER = 36
+
+SESSION_VARIABLES = (
+    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+    "SESSION_MANAGER", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+    "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "HOME",
+    "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME",
+    "http_proxy", "https_proxy", "all_proxy", "no_proxy",
+)
+
+# One kind of target per slot of a tab: (file name pattern, how it is made,
+# the themed icon the panel shows for it).
+TARGET_KINDS = (
+    ("folder-{n}", "folder", "folder"),
+    ("tool-{n}", "executable", "application-x-executable"),
+    ("notes-{n}.txt", "text", "text-x-generic"),
+    ("picture-{n}.png", "png", "image-x-generic"),
+    ("page-{n}.html", "html", "text-html"),
+    ("song-{n}.mp3", "bytes", "audio-x-generic"),
+    ("backup-{n}.tar.gz", "bytes", "package-x-generic"),
+    ("terminal-{n}.desktop", "desktop", "utilities-terminal"),
+)
+
+PNG_1X1 = bytes.fromhex(
+    "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+    "1f15c4890000000d49444154789c6360000002000001e221bc330000000049454e44ae426082")
+
+
+def run(argv, **kwargs):
+    return subprocess.run(argv, check=True, capture_output=True, text=True, **kwargs)
+
+
+# ---- the X session ----------------------------------------------------------
+
+class Session:
+    """Xvfb with openbox and private user directories; every process started
+    through it leads its own process group and is ended with the session."""
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="tolvane-bench-"))
+        self.groups = []
+        self.env = {k: v for k, v in os.environ.items() if k not in SESSION_VARIABLES}
+        for name in ("home", "config", "data", "cache", "runtime"):
+            (self.root / name).mkdir(mode=0o700)
+        self.env.update({
+            "HOME": str(self.root / "home"),
+            "XDG_CONFIG_HOME": str(self.root / "config"),
+            "XDG_DATA_HOME": str(self.root / "data"),
+            "XDG_CACHE_HOME": str(self.root / "cache"),
+            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8",
+        })
+
+    def __enter__(self):
+        # Restarted panels are orphans; they come to this process, which
+        # reaps them, instead of to an init that may never do so.
+        if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+            raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+        try:
+            read_end, write_end = os.pipe()
+            self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                        "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as display_number:
+                self.env["DISPLAY"] = ":" + display_number.readline().strip()
+            self.start(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+            self.wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+                          10, "openbox")
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def start(self, argv, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, env=self.env, start_new_session=True, **kwargs)
+        self.groups.append(process)
+        return process
+
+    def x(self, argv):
+        """The output of an X client; empty when it fails."""
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
+        return result.stdout if result.returncode == 0 else ""
+
+    @staticmethod
+    def wait_for(predicate, timeout, what):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"{what} did not appear within {timeout} s")
+            time.sleep(0.02)
+
+    def visible_panels(self):
+        return self.x(["xdotool", "search", "--onlyvisible", "--name", PANEL_TITLE]).split()
+
+    def close(self):
+        for process in reversed(self.groups):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for process in reversed(self.groups):
+            try:
+                process.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+# ---- program directories ----------------------------------------------------
+
+def make_program_directory(parent, name, executable, categories, position):
+    """A program directory holding a copy of the executable, a catalogue of
+    categories x 8 items whose targets are real files, a position file and
+    the layout file that the minimal window reads."""
+    directory = parent / name
+    targets = directory / "targets"
+    targets.mkdir(parents=True)
+    shutil.copy2(executable, directory / executable.name)
+    catalogue = []
+    layout = []
+    for c in range(categories):
+        category = f"Category {c + 1}"
+        catalogue.append(f"[{category}]")
+        for k, (pattern, kind, icon) in enumerate(TARGET_KINDS):
+            target = targets / pattern.format(n=c * ITEMS_PER_CATEGORY + k)
+            make_target(target, kind)
+            caption = f"Item {k + 1}"
+            catalogue.append(f"{caption}={target}")
+            layout.append(f"{category}\t{icon}\t{caption}")
+    if categories:
+        (directory / "config.ini").write_text("\n".join(catalogue) + "\n", encoding="utf-8")
+    (directory / "layout.txt").write_text("\n".join(layout) + "\n", encoding="utf-8")
+    left, top = position
+    (directory / "temp.ini").write_text(f"[form]\nleft={left}\ntop={top}\n", encoding="utf-8")
+    return directory / executable.name
+
+
+def make_target(path, kind):
+    if kind == "folder":
+        path.mkdir()
+    elif kind == "executable":
+        path.write_text("#!/bin/sh\nexit 0\n")
+        path.chmod(0o755)
+    elif kind == "png":
+        path.write_bytes(PNG_1X1)
+    elif kind == "html":
+        path.write_text("<!DOCTYPE html>\n<html><body>page</body></html>\n")
+    elif kind == "desktop":
+        path.write_text("[Desktop Entry]\nType=Application\nName=Terminal\nExec=/bin/true\n"
+                        "Icon=utilities-terminal\n")
+    elif kind == "text":
+        path.write_text("notes\n")
+    else:
+        path.write_bytes(b"\0" * 64)
+
+
+# ---- 1. the INI engine ------------------------------------------------------
+
+def ini_engine(build):
+    out = Path(tempfile.mkdtemp(prefix="tolvane-bench-ini-")) / "ini.json"
+    try:
+        run([str(build / "bench/ini/tolvane_ini_bench"), "--benchmark_repetitions=5",
+             "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true",
+             f"--benchmark_out={out}", "--benchmark_out_format=json"])
+        results = json.loads(out.read_text())["benchmarks"]
+    finally:
+        shutil.rmtree(out.parent, ignore_errors=True)
+    medians = {}
+    for entry in results:
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[entry["time_unit"]]
+            medians[entry["run_name"]] = entry["real_time"] * scale
+    rows = []
+    for sections in (1000, 10000):
+        raw = medians[f"RawRead/{sections}"]
+        panel = medians[f"PanelAccessPattern/{sections}"]
+        parse = medians[f"ParseOnce/{sections}"]
+        inih = medians[f"InihParseOnce/{sections}"]
+        target = " (target <= 50x)" if sections == 1000 else ""
+        rows.append((f"INI {sections} sections x 8 keys",
+                     f"TIniFile all values {fmt_us(panel)}, one parse {fmt_us(parse)}, "
+                     f"libinih {fmt_us(inih)}, raw read {fmt_us(raw)}",
+                     f"all values / raw read = {panel / raw:.1f}x{target}; "
+                     f"all values / libinih = {panel / inih:.1f}x"))
+    return rows
+
+
+def fmt_us(microseconds):
+    return f"{microseconds / 1000:.2f} ms" if microseconds >= 1000 else f"{microseconds:.0f} us"
+
+
+# ---- 2. start-up to the painted panel -----------------------------------------
+
+def startup(session, build):
+    probe = build / "bench/tolvane_startup_probe"
+    minimal = build / "bench/tolvane_minimal_panel"
+    session.x(["xdotool", "mousemove", "900", "700"])
+    cases = []
+    for categories in CATEGORY_COUNTS:
+        items = categories * ITEMS_PER_CATEGORY
+        program = make_program_directory(session.root, f"startup-{items}", probe, categories, (100, 100))
+        report = run([str(program), "--report"], env=session.env, timeout=30).stdout.strip()
+        if report != f"buttons={items} icons={items}":
+            raise RuntimeError(f"the {items}-item panel did not build as meant: {report}")
+        cases.append((items, [str(program)], [str(minimal), str(program.parent / "layout.txt")]))
+
+    commands = []
+    for items, panel, floor in cases:
+        commands += [(f"panel {items}", panel), (f"minimal {items}", floor)]
+    out = session.root / "startup.json"
+    argv = ["hyperfine", "-N", "--style", "none", "--warmup", "3", "--runs", str(RUNS),
+            "--export-json", str(out)]
+    for name, command in commands:
+        argv += ["-n", name, " ".join(command)]
+    run(argv, env=session.env, timeout=900)
+    medians = {r["command"]: statistics.median(r["times"]) * 1000
+               for r in json.loads(out.read_text())["results"]}
+
+    rss = {name: median_peak_rss(session, command) for name, command in commands}
+
+    rows = []
+    for items, _, _ in cases:
+        panel, floor = medians[f"panel {items}"], medians[f"minimal {items}"]
+        panel_rss, floor_rss = rss[f"panel {items}"], rss[f"minimal {items}"]
+        rows.append((f"start-up, {items} items",
+                     f"panel {panel:.1f} ms, minimal {floor:.1f} ms; "
+                     f"peak RSS {panel_rss / 1024:.1f} / {floor_rss / 1024:.1f} MiB",
+                     f"+{panel - floor:.1f} ms (target <= 20), ratio {panel / floor:.2f}; "
+                     f"RSS +{(panel_rss - floor_rss) / 1024:.1f} MiB (target <= 8)"))
+    t8, t64, t256 = (medians[f"panel {n * ITEMS_PER_CATEGORY}"] for n in CATEGORY_COUNTS)
+    f8, f64, f256 = (medians[f"minimal {n * ITEMS_PER_CATEGORY}"] for n in CATEGORY_COUNTS)
+    low, high = (t64 - t8) / 56 * 1000, (t256 - t64) / 192 * 1000
+    floor_low, floor_high = (f64 - f8) / 56 * 1000, (f256 - f64) / 192 * 1000
+    rows.append(("start-up growth per item",
+                 f"panel {low:.0f} us (8->64), {high:.0f} us (64->256); "
+                 f"minimal {floor_low:.0f} / {floor_high:.0f} us",
+                 "linear when the two panel figures agree"))
+    return rows
+
+
+def median_peak_rss(session, command):
+    """Median peak resident set size in KiB over RSS_RUNS runs."""
+    samples = []
+    for _ in range(RSS_RUNS):
+        result = run(["/usr/bin/time", "-f", "%M"] + command, env=session.env, timeout=30)
+        samples.append(int(result.stderr.strip().splitlines()[-1]))
+    return statistics.median(samples)
+
+
+# ---- 3. idle ----------------------------------------------------------------
+
+def cpu_of(pid):
+    """(utime+stime in clock ticks from /proc/PID/stat, on-CPU nanoseconds
+    summed over the process's threads from their schedstat)."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    ticks = int(fields[11]) + int(fields[12])
+    nanoseconds = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            nanoseconds += int((task / "schedstat").read_text().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return ticks, nanoseconds
+
+
+def idle(session, build):
+    session.x(["xdotool", "mousemove", "600", "500"])
+    program = make_program_directory(session.root, "idle-program", build / "src/tolvane", 1, (0, 0))
+    probe = make_program_directory(session.root, "idle-probe", build / "bench/tolvane_startup_probe", 1, (0, 0))
+    panel = session.start([str(program)], cwd=program.parent)
+    counter = session.start([str(probe), "--count-paints", str(IDLE_SETTLE_SECONDS), str(IDLE_SECONDS)],
+                            cwd=probe.parent, stdout=subprocess.PIPE, text=True)
+    windows = session.wait_for(lambda: session.x(["xdotool", "search", "--pid", str(panel.pid),
+                                                  "--onlyvisible", "--name", PANEL_TITLE]).split(),
+                               10, "the idle panel")
+    time.sleep(IDLE_SETTLE_SECONDS)
+    top = window_top(session, windows[0])
+    before = cpu_of(panel.pid)
+    time.sleep(IDLE_SECONDS)
+    after = cpu_of(panel.pid)
+    paints = counter.communicate(timeout=IDLE_SETTLE_SECONDS + 30)[0].strip()
+    ticks_per_second = os.sysconf("SC_CLK_TCK")
+    per_minute = 60 / IDLE_SECONDS
+    stat_ms = (after[0] - before[0]) * 1000 / ticks_per_second * per_minute
+    sched_ms = (after[1] - before[1]) / 1e6 * per_minute
+    return [(f"idle {IDLE_SECONDS} s, docked and hidden (top {top})",
+             f"CPU {stat_ms:.0f} ms/min (/proc stat, 10 ms ticks), {sched_ms:.1f} ms/min (schedstat); "
+             f"{paints.replace('paints=', 'paints ')} while idle",
+             "target <= 15 ms/min; 0 paints")]
+
+
+def window_top(session, window):
+    for line in session.x(["xwininfo", "-id", window]).splitlines():
+        if "Absolute upper-left Y" in line:
+            return int(line.split(":")[1])
+    raise RuntimeError(f"no geometry for window {window}")
+
+
+def window_left(session, window):
+    for line in session.x(["xwininfo", "-id", window]).splitlines():
+        if "Absolute upper-left X" in line:
+            return int(line.split(":")[1])
+    raise RuntimeError(f"no geometry for window {window}")
+
+
+# ---- 4. the restart cycle -------------------------------------------------------
+
+def restart_cycle(session, build):
+    """Times "删除按钮" from the tab area's menu on a panel without a catalogue
+    (which restarts the program at once) to the new panel's window mapped."""
+    program = make_program_directory(session.root, "restart", build / "src/tolvane", 0, (200, 200))
+    session.start([str(program)], cwd=program.parent)
+    window = session.wait_for(session.visible_panels, 10, "the first panel")[0]
+    pid = session.x(["xdotool", "getwindowpid", window]).strip()
+    times = []
+    try:
+        for _ in range(RESTARTS):
+            time.sleep(0.5)
+            left, top = window_left(session, window), window_top(session, window)
+            session.x(["xdotool", "mousemove", str(left + 60), str(top + 50), "click", "3"])
+            # The menu is a window of the same title.
+            session.wait_for(lambda: len(session.visible_panels()) > 1, 5, "the menu")
+            session.x(["xdotool", "key", "Down", "Down"])
+            start = time.monotonic()
+            session.x(["xdotool", "key", "Return"])
+            window, pid = session.wait_for(lambda: new_panel(session, pid), 10, "the restarted panel")
+            times.append((time.monotonic() - start) * 1000)
+            print("DBG", times, window, pid, flush=True)
+    finally:
+        if pid:
+            os.kill(int(pid), signal.SIGTERM)
+    return [(f"restart cycle ({RESTARTS} runs)",
+             f"median {statistics.median(times):.0f} ms (min {min(times):.0f}, max {max(times):.0f})",
+             "target <= 1300 ms, 1000 of them the designed pause")]
+
+
+def new_panel(session, old_pid):
+    """(window, pid) of a mapped panel of another process than old_pid.
+
+    The restart script waits for the old process to be gone, and an ended
+    child stays a zombie until reaped: ended children are reaped here."""
+    reap_children()
+    for window in session.visible_panels():
+        pid = session.x(["xdotool", "getwindowpid", window]).strip()
+        if pid and pid != old_pid:
+            return window, pid
+    return None
+
+
+def reap_children():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+# ---- the table ----------------------------------------------------------------
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    rows = ini_engine(build)
+    with Session() as session:
+        rows += startup(session, build)
+        rows += idle(session, build)
+        rows += restart_cycle(session, build)
+    widths = [max(len(row[i]) for row in rows) for i in range(3)]
+    header = ("measurement", "figures (medians)", "verdict")
+    widths = [max(w, len(h)) for w, h in zip(widths, header)]
+    print(" | ".join(h.ljust(w) for h, w in zip(header, widths)))
+    print("-+-".join("-" * w for w in widths))
+    for row in rows:
+        print(" | ".join(cell.ljust(w) for cell, w in zip(row, widths)))
+
+
+if __name__ == "__main__":
+    main()

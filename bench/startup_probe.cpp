@@ -1,0 +1,103 @@
+// Starts the panel as the program does (same steps, same order) and watches
+// its paint events.
+//
+//   tolvane_startup_probe                       ends at the panel's first paint
+//   tolvane_startup_probe --report              the same, then prints
+//                                               "buttons=N icons=M"
+//   tolvane_startup_probe --count-paints S T    stays up S seconds to settle,
+//                                               then prints "paints=N", the
+//                                               paint events of the panel's
+//                                               widgets over the next T seconds
+
+#include "shell/Icons.h"
+#include "shell/LinuxPlatform.h"
+#include "shell/Paths.h"
+#include "shell/TempDirectory.h"
+#include "ui/LaunchButton.h"
+#include "ui/u_main.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Ends the event loop at the panel's first paint. The loop returns once the
+// whole window has been painted and flushed, children included, because they
+// are painted in the same pass.
+class QuitAtFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QCoreApplication::exit(0);
+        return false;
+    }
+};
+
+// Counts paint events received by any widget of one window.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QWidget* window)
+        : window_(window)
+    {
+    }
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget != nullptr && widget->window() == window_)
+                ++paints;
+        }
+        return false;
+    }
+    long paints = 0;
+
+private:
+    const QWidget* window_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    tolvane::shell::ensureIconTheme();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool countPaints = arguments.size() == 4 && arguments[1] == u"--count-paints";
+    const bool report = arguments.size() == 2 && arguments[1] == u"--report";
+    if (arguments.size() > 1 && !countPaints && !report) {
+        std::fprintf(stderr, "usage: %s [--report | --count-paints SETTLE_S COUNT_S]\n", argv[0]);
+        return 2;
+    }
+
+    tolvane::shell::LinuxPlatform platform;
+    tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
+                                             QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
+    QuitAtFirstPaint quitAtFirstPaint;
+    PaintCounter counter(&panel);
+    if (countPaints) {
+        const int settleMs = arguments[2].toInt() * 1000;
+        const int countMs = arguments[3].toInt() * 1000;
+        application.installEventFilter(&counter);
+        QTimer::singleShot(settleMs, &panel, [&counter] { counter.paints = 0; });
+        QTimer::singleShot(settleMs + countMs, &panel, [] { QCoreApplication::exit(0); });
+    } else {
+        panel.installEventFilter(&quitAtFirstPaint);
+    }
+    panel.show();
+    panel.createStartupDialogs();
+    const int status = QApplication::exec();
+
+    if (countPaints)
+        std::printf("paints=%ld\n", counter.paints);
+    if (report)
+        std::printf("buttons=%lld icons=%lld\n",
+                    static_cast<long long>(panel.findChildren<tolvane::ui::LaunchButton*>().size()),
+                    static_cast<long long>(panel.ImageList1.size() - 1));
+    return status;
+}

@@ -1,0 +1,103 @@
+// A process that rewrites config.ini in a loop is killed with SIGKILL at
+// random moments; the file must always be one of the complete contents the
+// loop writes, never a half-written mix, and a later write must still work.
+
+#include "catalogue/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <random>
+#include <set>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using tolvane::catalogue::TIniFile;
+
+constexpr int kKills = 200;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The two values differ in length, so that a torn write would show as a
+// file of neither length.
+const QString kShortTarget = QStringLiteral("/usr/bin/vi");
+const QString kLongTarget = QStringLiteral("/opt/editors/") + QString(3000, u'x');
+
+void writeForever(const QString& path)
+{
+    TIniFile ini(path);
+    for (;;) {
+        ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), kShortTarget);
+        ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), kLongTarget);
+    }
+}
+
+TEST(CrashSafety, FileIsAlwaysCompleteWhenTheWriterIsKilled)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("config.ini"));
+
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("Web"), QStringLiteral("Home"), QStringLiteral("http://example.org/"));
+    ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), kLongTarget);
+    ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Shell"), QStringLiteral("/bin/sh"));
+    const QByteArray longState = fileBytes(path);
+    ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), kShortTarget);
+    const QByteArray shortState = fileBytes(path);
+    ASSERT_NE(longState.size(), shortState.size());
+
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+    std::set<QByteArray> statesSeen;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0)
+            writeForever(path);
+        usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+        ASSERT_EQ(::kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
+
+        const QByteArray now = fileBytes(path);
+        ASSERT_TRUE(now == shortState || now == longState)
+            << "after kill " << kill << " the file holds " << now.size() << " bytes, neither complete state";
+        statesSeen.insert(now);
+    }
+    EXPECT_EQ(statesSeen.size(), 2u) << "the kills never caught the writer between its two writes";
+
+    // A kill between creating the sibling file and renaming it leaves that
+    // sibling behind (nothing can remove it); it must be only such a file.
+    QStringList others = QDir(directory.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    others.removeOne(QStringLiteral("config.ini"));
+    for (const QString& name : others)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.config\\.ini\\.\\d+\\.tmp$")).match(name).hasMatch())
+            << name.toStdString();
+    EXPECT_LE(others.size(), kKills);
+    RecordProperty("stray_sibling_files", static_cast<int>(others.size()));
+
+    ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), QStringLiteral("/usr/bin/nano"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Tools"), QStringLiteral("Editor"), QString()),
+              QStringLiteral("/usr/bin/nano"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Web"), QStringLiteral("Home"), QString()),
+              QStringLiteral("http://example.org/"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Tools"), QStringLiteral("Shell"), QString()), QStringLiteral("/bin/sh"));
+}
+
+}  // namespace

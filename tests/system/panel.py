@@ -1,0 +1,103 @@
+"""Where things are on the panel window and how a user works it.
+
+Points are screen coordinates computed from the panel's outer geometry:
+the 1-pixel border, the 20-pixel title strip, then the 652x123 client area.
+"""
+
+import harness
+from harness import Geometry
+
+PANEL_WIDTH = 654
+PANEL_HEIGHT = 145
+TITLE_STRIP_HEIGHT = 20
+HIDDEN_TOP = 3 - PANEL_HEIGHT
+CLIENT_LEFT = 1
+CLIENT_TOP = 1 + TITLE_STRIP_HEIGHT
+# Far from every place a panel takes in these tests.
+POINTER_AWAY = (900, 700)
+
+LAUNCH_BUTTON_WIDTH = 80
+# Within the page area under one row of tabs and above the status bar.
+LAUNCH_BUTTON_MIDDLE_Y = 60
+# A tab is as wide as its caption plus padding but never narrower than 32
+# pixels, so single-character captions give tabs of exactly 32 pixels.
+NARROW_TAB_WIDTH = 32
+TAB_MIDDLE_Y = 10
+
+# Client-area points inside the controls at the bottom of the panel.
+SETTINGS_BUTTON = (502 + 37, 103 + 10)
+ABOUT_BUTTON = (576 + 37, 103 + 10)
+AUTOSTART_CHECK_BOX = (8 + 7, 106 + 8)
+STATUS_BAR = (120 + 165, 104 + 9)
+
+# The context menu's commands in their order; separators are skipped by
+# the arrow keys.
+MENU_COMMANDS = ("添加按钮", "删除按钮", "打开目录", "添加分类", "删除分类", "退出")
+
+
+def panel_at(left, top):
+    return Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT)
+
+
+def client_point(geometry, point):
+    """A client-area point of the panel in screen coordinates."""
+    x, y = point
+    return geometry.left + CLIENT_LEFT + x, geometry.top + CLIENT_TOP + y
+
+
+def title_strip_point(geometry, from_left):
+    """A point inside the title strip, from_left pixels from the panel's left."""
+    return geometry.left + from_left, geometry.top + 1 + TITLE_STRIP_HEIGHT // 2
+
+
+def close_box_point(geometry):
+    """The middle of the close box at the right end of the title strip."""
+    return (geometry.left + geometry.width - 1 - TITLE_STRIP_HEIGHT // 2,
+            geometry.top + 1 + TITLE_STRIP_HEIGHT // 2)
+
+
+def launch_button_point(geometry, index):
+    """The middle of launch button index (from 0) on the showing page."""
+    return client_point(geometry, (LAUNCH_BUTTON_WIDTH * index + LAUNCH_BUTTON_WIDTH // 2,
+                                   LAUNCH_BUTTON_MIDDLE_Y))
+
+
+def free_page_point(geometry):
+    """A point of the showing page right of its eighth and last launch button."""
+    return client_point(geometry, (8 * LAUNCH_BUTTON_WIDTH + 5, LAUNCH_BUTTON_MIDDLE_Y))
+
+
+def narrow_tab_point(geometry, index):
+    """The middle of tab index in a single row of single-character tabs."""
+    return client_point(geometry, (NARROW_TAB_WIDTH * index + NARROW_TAB_WIDTH // 2,
+                                   TAB_MIDDLE_Y))
+
+
+def drag_title_strip(session, window, dx, dy):
+    """Drags the panel by its title strip and returns where it has gone."""
+    start = session.geometry(window)
+    moved = Geometry(start.left + dx, start.top + dy, start.width, start.height)
+    grab = title_strip_point(start, 300)
+    session.drag(grab, (grab[0] + dx, grab[1] + dy))
+    session.wait_for_geometry(window, moved)
+    return moved
+
+
+def choose_from_context_menu(session, program, point, command):
+    """Right-clicks point, waits for the program's menu and picks command
+    with the keyboard, as a user may."""
+    before = set(session.windows_of(program.process.pid))
+    session.click(*point, button=3)
+
+    def menu_shown():
+        return set(session.windows_of(program.process.pid)) - before
+    harness.wait_until(menu_shown, 5, what="context menu shown")
+    session.key(*["Down"] * (MENU_COMMANDS.index(command) + 1), "Return")
+
+
+def wait_for_window(session, title, pid, timeout=10):
+    """The one viewable window of process pid titled title."""
+    def find():
+        windows = session.windows_named(title, pid)
+        return windows[0] if len(windows) == 1 else None
+    return harness.wait_until(find, timeout, what=f"window {title!r} shown")
