@@ -323,6 +323,8 @@ def idle(session, build):
     time.sleep(IDLE_SECONDS)
     after = cpu_of(panel.pid)
     paints = counter.communicate(timeout=IDLE_SETTLE_SECONDS + 30)[0].strip()
+    os.killpg(panel.pid, signal.SIGTERM)
+    panel.wait(timeout=5)
     ticks_per_second = os.sysconf("SC_CLK_TCK")
     per_minute = 60 / IDLE_SECONDS
     stat_ms = (after[0] - before[0]) * 1000 / ticks_per_second * per_minute
@@ -361,21 +363,35 @@ def restart_cycle(session, build):
         for _ in range(RESTARTS):
             time.sleep(0.5)
             left, top = window_left(session, window), window_top(session, window)
-            session.x(["xdotool", "mousemove", str(left + 60), str(top + 50), "click", "3"])
-            # The menu is a window of the same title.
-            session.wait_for(lambda: len(session.visible_panels()) > 1, 5, "the menu")
+            open_menu(session, pid, left + 60, top + 50)
             session.x(["xdotool", "key", "Down", "Down"])
             start = time.monotonic()
             session.x(["xdotool", "key", "Return"])
             window, pid = session.wait_for(lambda: new_panel(session, pid), 10, "the restarted panel")
             times.append((time.monotonic() - start) * 1000)
-            print("DBG", times, window, pid, flush=True)
     finally:
         if pid:
             os.kill(int(pid), signal.SIGTERM)
     return [(f"restart cycle ({RESTARTS} runs)",
              f"median {statistics.median(times):.0f} ms (min {min(times):.0f}, max {max(times):.0f})",
              "target <= 1300 ms, 1000 of them the designed pause")]
+
+
+def open_menu(session, pid, x, y):
+    """Right-clicks at x, y until the panel's menu, a second mapped window of
+    its process, is open; a click that comes while the panel is still busy
+    starting is lost."""
+    for _ in range(5):
+        session.x(["xdotool", "mousemove", str(x), str(y)])
+        time.sleep(0.05)
+        session.x(["xdotool", "click", "3"])
+        try:
+            session.wait_for(lambda: len(session.x(["xdotool", "search", "--onlyvisible", "--pid", pid]).split()) > 1,
+                             1, "the menu")
+            return
+        except TimeoutError:
+            session.x(["xdotool", "key", "Escape"])
+    raise TimeoutError("the panel's menu did not open")
 
 
 def new_panel(session, old_pid):

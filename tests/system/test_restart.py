@@ -48,7 +48,10 @@ class RestartTest(unittest.TestCase):
         self.assertEqual(self.program.process_ids(), [self.program.process.pid])
 
     def test_deleting_a_button_restarts_in_the_same_place_and_directory_without_it(self):
-        elsewhere = self.session.root / "elsewhere"
+        # Spaces and quotes in both directories must survive the script's quoting.
+        self.program = self.session.program(name="program's dir")
+        self.addCleanup(self.program.stop)
+        elsewhere = self.session.root / "current \"dir\" $HOME"
         elsewhere.mkdir()
         self.program.write_catalogue([("甲", [("一", "/usr/bin/true"), ("二", "/usr/bin/false")])])
         self.program.write_position(left=100, top=200)
