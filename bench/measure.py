@@ -8,7 +8,7 @@ HOME and XDG directories, from temporary program directories; all of it is
 removed at the end. Times are medians of runs made side by side in this one
 run, so that the ratios hold on a busy machine.
 
-Environment knobs (for quick trial runs): BENCH_RUNS (hyperfine runs per
+Environment knobs (for quick trial runs): BENCH_RUNS (timed runs per
 command, default 20), BENCH_IDLE_SECONDS (default 60), BENCH_RESTARTS
 (default 5).
 """
@@ -251,14 +251,7 @@ def startup(session, build):
     commands = []
     for items, panel, floor in cases:
         commands += [(f"panel {items}", panel), (f"minimal {items}", floor)]
-    out = session.root / "startup.json"
-    argv = ["hyperfine", "-N", "--style", "none", "--warmup", "3", "--runs", str(RUNS),
-            "--export-json", str(out)]
-    for name, command in commands:
-        argv += ["-n", name, " ".join(command)]
-    run(argv, env=session.env, timeout=900)
-    medians = {r["command"]: statistics.median(r["times"]) * 1000
-               for r in json.loads(out.read_text())["results"]}
+    medians = interleaved_medians(session, commands)
 
     rss = {name: median_peak_rss(session, command) for name, command in commands}
 
@@ -280,6 +273,21 @@ def startup(session, build):
                  f"minimal {floor_low:.0f} / {floor_high:.0f} us",
                  "linear when the two panel figures agree"))
     return rows
+
+
+def interleaved_medians(session, commands):
+    """Median exec-to-exit wall time in ms of each command. The commands take
+    turns, run after run, so that a change in the machine's load falls on all
+    of them alike."""
+    times = {name: [] for name, _ in commands}
+    for run_number in range(3 + RUNS):
+        for name, command in commands:
+            start = time.perf_counter()
+            subprocess.run(command, env=session.env, check=True, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if run_number >= 3:  # the first three warm the caches
+                times[name].append((time.perf_counter() - start) * 1000)
+    return {name: statistics.median(samples) for name, samples in times.items()}
 
 
 def median_peak_rss(session, command):

@@ -1,6 +1,7 @@
 #include "ui/FixedDialog.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QScreen>
 
@@ -8,8 +9,13 @@ namespace tolvane::ui {
 
 QFont programFont()
 {
+    // Asking for a family that is not installed sends every text layout
+    // through fontconfig's fallback search, which costs more at start-up than
+    // building the whole panel; so Tahoma is named only where it exists.
+    static const bool hasTahoma = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Tahoma"), font.family()});
+    if (hasTahoma)
+        font.setFamily(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     return font;
 }

@@ -30,7 +30,11 @@ QWidget* MultiRowTabWidget::addPage(const QString& caption)
     row->addStretch(1);
     pages_->addWidget(page);
     captions_ << caption;
-    layoutTabs();
+    // Only the new tab is placed: laying out every tab again for each page
+    // made building a catalogue of many categories quadratic.
+    naturalWidths_.push_back(naturalTabWidth(caption));
+    appendTabRect(naturalWidths_.back());
+    placePages();
     if (current_ < 0)
         setCurrentIndex(0);
     return page;
@@ -58,10 +62,8 @@ QRect MultiRowTabWidget::tabRect(int index) const
 
 int MultiRowTabWidget::tabRowCount() const
 {
-    int rows = 0;
-    for (const QRect& tab : tabRects_)
-        rows = qMax(rows, tab.top() / rowHeight() + 1);
-    return qMax(rows, 1);
+    // Tabs fill the rows in order, so the last tab lies in the last row.
+    return tabRects_.empty() ? 1 : tabRects_.back().top() / rowHeight() + 1;
 }
 
 int MultiRowTabWidget::tabAt(const QPoint& position) const
@@ -77,25 +79,47 @@ int MultiRowTabWidget::rowHeight() const
     return fontMetrics().height() + 8;
 }
 
-void MultiRowTabWidget::layoutTabs()
+int MultiRowTabWidget::naturalTabWidth(const QString& caption) const
 {
-    tabRects_.clear();
+    return qMax(kMinimumTabWidth, fontMetrics().horizontalAdvance(caption) + 2 * kTabPadding);
+}
+
+void MultiRowTabWidget::appendTabRect(int naturalWidth)
+{
     const int available = qMax(width(), 1);
-    int x = 0;
-    int y = 0;
-    for (const QString& caption : captions_) {
-        const int tabWidth = qMin(available, qMax(kMinimumTabWidth,
-                                                  fontMetrics().horizontalAdvance(caption) + 2 * kTabPadding));
-        if (x > 0 && x + tabWidth > available) {
-            x = 0;
-            y += rowHeight();
-        }
-        tabRects_.emplace_back(x, y, tabWidth, rowHeight());
-        x += tabWidth;
+    const int tabWidth = qMin(available, naturalWidth);
+    int x = tabRects_.empty() ? 0 : tabRects_.back().x() + tabRects_.back().width();
+    int y = tabRects_.empty() ? 0 : tabRects_.back().y();
+    if (x > 0 && x + tabWidth > available) {
+        x = 0;
+        y += rowHeight();
     }
+    tabRects_.emplace_back(x, y, tabWidth, rowHeight());
+}
+
+void MultiRowTabWidget::placePages()
+{
     const int barHeight = tabRowCount() * rowHeight();
     pages_->setGeometry(0, barHeight, width(), qMax(0, height() - barHeight));
     update();
+}
+
+void MultiRowTabWidget::layoutTabs()
+{
+    tabRects_.clear();
+    for (const int naturalWidth : naturalWidths_)
+        appendTabRect(naturalWidth);
+    placePages();
+}
+
+void MultiRowTabWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        for (int i = 0; i < count(); ++i)
+            naturalWidths_[i] = naturalTabWidth(captions_[i]);
+        layoutTabs();
+    }
+    QWidget::changeEvent(event);
 }
 
 void MultiRowTabWidget::resizeEvent(QResizeEvent*)
@@ -103,7 +127,7 @@ void MultiRowTabWidget::resizeEvent(QResizeEvent*)
     layoutTabs();
 }
 
-void MultiRowTabWidget::paintEvent(QPaintEvent*)
+void MultiRowTabWidget::paintEvent(QPaintEvent* event)
 {
     QStylePainter painter(this);
     QStyleOptionTabWidgetFrame frame;
@@ -112,6 +136,8 @@ void MultiRowTabWidget::paintEvent(QPaintEvent*)
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
 
     for (int i = 0; i < count(); ++i) {
+        if (!tabRects_[i].intersects(event->rect()))
+            continue;
         QStyleOptionTab tab;
         tab.initFrom(this);
         tab.rect = tabRects_[i];

@@ -37,12 +37,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void layoutTabs();
+    int naturalTabWidth(const QString& caption) const;
+    void appendTabRect(int naturalWidth);
+    void placePages();
     int rowHeight() const;
 
     QStringList captions_;
+    std::vector<int> naturalWidths_;  // measured once per caption and font
     std::vector<QRect> tabRects_;
     QStackedWidget* pages_;
     int current_ = -1;

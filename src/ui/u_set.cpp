@@ -88,11 +88,6 @@ void Tfrm_set::buildControls()
     spPanel->setAlignment(Qt::AlignCenter);
     sp->addWidget(spPanel, 1);
 
-    od = new QFileDialog(this);
-    od->setObjectName(QStringLiteral("od"));
-    od->setFileMode(QFileDialog::ExistingFile);
-    od->setWindowFlag(Qt::WindowStaysOnTopHint);
-
     const auto guardedSlot = [this](void (Tfrm_set::*handler)()) {
         return [this, handler] { guarded(platform_, [this, handler] { (this->*handler)(); }); };
     };
@@ -228,9 +223,22 @@ void Tfrm_set::Button4Click()
     Edit3->clear();
 }
 
+QFileDialog* Tfrm_set::openFileDialog()
+{
+    // Made on first use: the file dialog is the costliest part of the settings
+    // dialog, and the instance made at start-up never browses.
+    if (od == nullptr) {
+        od = new QFileDialog(this);
+        od->setObjectName(QStringLiteral("od"));
+        od->setFileMode(QFileDialog::ExistingFile);
+        od->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    return od;
+}
+
 void Tfrm_set::Button5Click()
 {
-    if (od->exec() != QDialog::Accepted)
+    if (openFileDialog()->exec() != QDialog::Accepted)
         return;
     const QString path = od->selectedFiles().value(0);
     Edit3->setText(path);

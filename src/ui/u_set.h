@@ -58,6 +58,7 @@ private:
     void Button5Click();
     void FormCloseQuery();
 
+    QFileDialog* openFileDialog();
     int selectedCategoryRow() const;
     void showHint(const QString& text);
 
@@ -83,7 +84,7 @@ private:
     QPushButton* Button5;
     QStatusBar* sp;
     QLabel* spPanel;
-    QFileDialog* od;
+    QFileDialog* od = nullptr;
 };
 
 }  // namespace tolvane::ui

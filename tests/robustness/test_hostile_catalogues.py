@@ -22,6 +22,8 @@ BINARY = os.environ["TOLVANE_BIN"]
 ALIVE_SECONDS = 3.0
 # Start-up counts as done once the process has used no CPU time for this long.
 IDLE_SECONDS = 0.5
+# A start-up that takes longer than this is a fault in itself.
+STARTUP_LIMIT_SECONDS = 120
 
 
 def large_catalogue():
@@ -112,6 +114,7 @@ class HostileCatalogues(unittest.TestCase):
                 startup = last_change - started
             if now - started >= ALIVE_SECONDS and startup is not None:
                 break
+            self.assertLess(now - started, STARTUP_LIMIT_SECONDS, "start-up does not finish")
             time.sleep(0.05)
 
         self.stop(panel)

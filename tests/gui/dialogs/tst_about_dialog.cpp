@@ -2,6 +2,8 @@
 #include "PrivateHome.h"
 #include "ui/u_about.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -49,7 +51,10 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(dialog->font().pixelSize(), 11);
-        QCOMPARE(dialog->font().families().value(0), QStringLiteral("Tahoma"));
+        const QString expectedFamily = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+                                           ? QStringLiteral("Tahoma")
+                                           : QApplication::font().family();
+        QCOMPARE(dialog->font().family(), expectedFamily);
     }
 
     void controlsStandWhereTheyBelongInTabOrder()

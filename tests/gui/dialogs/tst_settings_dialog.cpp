@@ -43,7 +43,10 @@ void pollFileDialog(const QString& name, const std::shared_ptr<bool>& answered, 
 {
     if (round != testRound)
         return;
+    // Only the dialog's own open-file dialog for one existing file answers.
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog && (dialog->objectName() != QStringLiteral("od") || dialog->fileMode() != QFileDialog::ExistingFile))
+        dialog = nullptr;
     auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
     if (!edit || !edit->isVisible()) {
         if (triesLeft > 0)
@@ -241,7 +244,6 @@ private slots:
         auto* panel = child<QStatusBar>("sp")->findChild<QLabel*>();
         QCOMPARE(panel->text(), EightItemNotice);
         QCOMPARE(panel->alignment(), Qt::AlignCenter);
-        QCOMPARE(child<QFileDialog>("od")->fileMode(), QFileDialog::ExistingFile);
     }
 
     void tabOrderRunsFromTheCategoryNameBox()
