@@ -16,6 +16,7 @@ command, default 20), BENCH_IDLE_SECONDS (default 60), BENCH_RESTARTS
 import ctypes
 import json
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -243,7 +244,7 @@ def startup(session, build):
     for categories in CATEGORY_COUNTS:
         items = categories * ITEMS_PER_CATEGORY
         program = make_program_directory(session.root, f"startup-{items}", probe, categories, (100, 100))
-        report = run([str(program), "--report"], env=session.env, timeout=30).stdout.strip()
+        report = run([str(program), "--report"], env=session.env, timeout=30).stdout.strip().splitlines()[-1]
         if report != f"buttons={items} icons={items}":
             raise RuntimeError(f"the {items}-item panel did not build as meant: {report}")
         cases.append((items, [str(program)], [str(minimal), str(program.parent / "layout.txt")]))
@@ -276,17 +277,19 @@ def startup(session, build):
 
 
 def interleaved_medians(session, commands):
-    """Median exec-to-exit wall time in ms of each command. The commands take
-    turns, run after run, so that a change in the machine's load falls on all
-    of them alike."""
+    """Median time in ms from starting each command to its first paint, which
+    the command prints as "painted_ns=" on the monotonic clock. The commands
+    take turns, run after run, so that a change in the machine's load falls on
+    all of them alike."""
     times = {name: [] for name, _ in commands}
     for run_number in range(3 + RUNS):
         for name, command in commands:
-            start = time.perf_counter()
-            subprocess.run(command, env=session.env, check=True, timeout=30,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            start = time.monotonic_ns()
+            output = subprocess.run(command, env=session.env, check=True, timeout=30,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+            painted = int(re.search(r"painted_ns=(\d+)", output).group(1))
             if run_number >= 3:  # the first three warm the caches
-                times[name].append((time.perf_counter() - start) * 1000)
+                times[name].append((painted - start) / 1e6)
     return {name: statistics.median(samples) for name, samples in times.items()}
 
 
@@ -320,6 +323,7 @@ def idle(session, build):
     program = make_program_directory(session.root, "idle-program", build / "src/tolvane", 1, (0, 0))
     probe = make_program_directory(session.root, "idle-probe", build / "bench/tolvane_startup_probe", 1, (0, 0))
     panel = session.start([str(program)], cwd=program.parent)
+    floor = session.start([str(build / "bench/tolvane_idle_floor")])
     counter = session.start([str(probe), "--count-paints", str(IDLE_SETTLE_SECONDS), str(IDLE_SECONDS)],
                             cwd=probe.parent, stdout=subprocess.PIPE, text=True)
     windows = session.wait_for(lambda: session.x(["xdotool", "search", "--pid", str(panel.pid),
@@ -327,18 +331,21 @@ def idle(session, build):
                                10, "the idle panel")
     time.sleep(IDLE_SETTLE_SECONDS)
     top = window_top(session, windows[0])
-    before = cpu_of(panel.pid)
+    before, floor_before = cpu_of(panel.pid), cpu_of(floor.pid)
     time.sleep(IDLE_SECONDS)
-    after = cpu_of(panel.pid)
+    after, floor_after = cpu_of(panel.pid), cpu_of(floor.pid)
     paints = counter.communicate(timeout=IDLE_SETTLE_SECONDS + 30)[0].strip()
-    os.killpg(panel.pid, signal.SIGTERM)
-    panel.wait(timeout=5)
+    for process in (panel, floor):
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=5)
     ticks_per_second = os.sysconf("SC_CLK_TCK")
     per_minute = 60 / IDLE_SECONDS
     stat_ms = (after[0] - before[0]) * 1000 / ticks_per_second * per_minute
     sched_ms = (after[1] - before[1]) / 1e6 * per_minute
+    floor_ms = (floor_after[1] - floor_before[1]) / 1e6 * per_minute
     return [(f"idle {IDLE_SECONDS} s, docked and hidden (top {top})",
              f"CPU {stat_ms:.0f} ms/min (/proc stat, 10 ms ticks), {sched_ms:.1f} ms/min (schedstat); "
+             f"bare window with the same timers {floor_ms:.1f} ms/min (schedstat); "
              f"{paints.replace('paints=', 'paints ')} while idle",
              "target <= 15 ms/min; 0 paints")]
 

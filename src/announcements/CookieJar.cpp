@@ -58,6 +58,8 @@ std::optional<QDateTime> parseExpires(const QByteArray& text)
 void CookieJar::store(const QString& host, const QString& requestPath, const QByteArray& setCookie,
                       const QDateTime& now)
 {
+    if (setCookie.size() > kMaxCookieBytes)
+        return;
     const QList<QByteArray> parts = setCookie.split(';');
     const QByteArray pair = parts.first();
     const qsizetype equals = pair.indexOf('=');
@@ -103,8 +105,11 @@ void CookieJar::store(const QString& host, const QString& requestPath, const QBy
     });
     const bool expired = cookie.expires && *cookie.expires <= now;
     if (same == cookies_.end()) {
-        if (!expired)
-            cookies_.push_back(std::move(cookie));
+        if (expired)
+            return;
+        if (cookies_.size() >= static_cast<size_t>(kMaxCookies))
+            cookies_.erase(cookies_.begin());
+        cookies_.push_back(std::move(cookie));
     } else if (expired) {
         cookies_.erase(same);
     } else {

@@ -1,12 +1,11 @@
 #include "announcements/HttpFetch.h"
 
-#include <curl/curl.h>
+#include "announcements/Libcurl.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -16,31 +15,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { libcurl()->easy_cleanup(easy); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { libcurl()->url_cleanup(url); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl()->slist_free_all(list); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 QByteArray urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
 {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK)
+    if (libcurl()->url_get(url, part, &text, flags) != CURLUE_OK)
         return {};
     QByteArray result(text);
-    curl_free(text);
+    libcurl()->free(text);
     return result;
 }
 
@@ -147,9 +140,9 @@ HeaderList requestHeaders(const QByteArray& hostHeader, const QByteArray& cookie
 
     curl_slist* list = nullptr;
     for (const QByteArray& line : lines) {
-        curl_slist* extended = curl_slist_append(list, line.constData());
+        curl_slist* extended = libcurl()->slist_append(list, line.constData());
         if (!extended) {
-            curl_slist_free_all(list);
+            libcurl()->slist_free_all(list);
             throw std::bad_alloc();
         }
         list = extended;
@@ -162,26 +155,26 @@ HeaderList requestHeaders(const QByteArray& hostHeader, const QByteArray& cookie
 bool setFixedOptions(CURL* easy, Exchange& exchange, char* errorBuffer)
 {
     const CURLcode results[] = {
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L),
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http"),
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L),
-        curl_easy_setopt(easy, CURLOPT_PROXY, ""),
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*"),
-        curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L),
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs)),
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes)),
-        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L),
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer),
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader),
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange),
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody),
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange),
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onRequestReady),
-        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange),
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L),
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress),
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange),
+        libcurl()->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L),
+        libcurl()->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http"),
+        libcurl()->easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
+        libcurl()->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L),
+        libcurl()->easy_setopt(easy, CURLOPT_PROXY, ""),
+        libcurl()->easy_setopt(easy, CURLOPT_NOPROXY, "*"),
+        libcurl()->easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L),
+        libcurl()->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs)),
+        libcurl()->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes)),
+        libcurl()->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L),
+        libcurl()->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer),
+        libcurl()->easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader),
+        libcurl()->easy_setopt(easy, CURLOPT_HEADERDATA, &exchange),
+        libcurl()->easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody),
+        libcurl()->easy_setopt(easy, CURLOPT_WRITEDATA, &exchange),
+        libcurl()->easy_setopt(easy, CURLOPT_PREREQFUNCTION, onRequestReady),
+        libcurl()->easy_setopt(easy, CURLOPT_PREREQDATA, &exchange),
+        libcurl()->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L),
+        libcurl()->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress),
+        libcurl()->easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange),
     };
     return std::all_of(std::begin(results), std::end(results),
                        [](CURLcode result) { return result == CURLE_OK; });
@@ -203,12 +196,13 @@ bool isRedirect(long status, bool hasLocation)
 
 FetchResult httpGet(const QString& url, CookieJar& jar, const std::atomic<bool>* cancelled)
 {
-    initialiseCurlOnce();
-    Easy easy(curl_easy_init());
-    Url current(curl_url());
+    if (libcurl() == nullptr)
+        return failure(QStringLiteral("libcurl could not be loaded"));
+    Easy easy(libcurl()->easy_init());
+    Url current(libcurl()->url());
     if (!easy || !current)
         return failure(QStringLiteral("libcurl could not be initialised"));
-    if (curl_url_set(current.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
+    if (libcurl()->url_set(current.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
         return failure(QStringLiteral("not a valid address: ") + url);
 
     Exchange exchange;
@@ -230,15 +224,15 @@ FetchResult httpGet(const QString& url, CookieJar& jar, const std::atomic<bool>*
         exchange = Exchange{};
         exchange.cancelled = cancelled;
         errorBuffer[0] = '\0';
-        curl_easy_setopt(easy.get(), CURLOPT_CURLU, current.get());
-        curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
-        const CURLcode code = curl_easy_perform(easy.get());
+        libcurl()->easy_setopt(easy.get(), CURLOPT_CURLU, current.get());
+        libcurl()->easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+        const CURLcode code = libcurl()->easy_perform(easy.get());
         if (code != CURLE_OK) {
             if (exchange.idleTimedOut)
                 return failure(QStringLiteral("no data from the server for %1 ms").arg(kIdleTimeoutMs));
             if (exchange.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
                 return failure(QStringLiteral("body larger than %1 bytes").arg(kMaxBodyBytes));
-            const char* reason = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            const char* reason = errorBuffer[0] ? errorBuffer : libcurl()->easy_strerror(code);
             return failure(QString::fromUtf8(reason));
         }
 
@@ -246,13 +240,13 @@ FetchResult httpGet(const QString& url, CookieJar& jar, const std::atomic<bool>*
             jar.store(hostName, QString::fromUtf8(path), setCookie);
 
         long status = 0;
-        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        libcurl()->easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
         if (isRedirect(status, exchange.hasLocation)) {
             if (redirects == kMaxRedirects)
                 return FetchResult{true, {}, {}};
             if (exchange.location.isEmpty())
                 return failure(QStringLiteral("redirect (status %1) without a Location").arg(status));
-            if (curl_url_set(current.get(), CURLUPART_URL, exchange.location.constData(), 0) != CURLUE_OK)
+            if (libcurl()->url_set(current.get(), CURLUPART_URL, exchange.location.constData(), 0) != CURLUE_OK)
                 return failure(QStringLiteral("redirect to an invalid address: ") + QString::fromUtf8(exchange.location));
             continue;
         }

@@ -62,5 +62,23 @@ TEST(CookieJar, IgnoresMalformedCookiesAndAddressDomains)
     EXPECT_EQ(jar.headerFor("0.0.1", "/", kNow), QByteArray());
 }
 
+TEST(CookieJar, IsBoundedInCountAndSize)
+{
+    CookieJar jar;
+    for (int i = 0; i <= CookieJar::kMaxCookies; ++i)
+        jar.store("h", "/", "c" + QByteArray::number(i) + "=v", kNow);
+    const QByteArray header = jar.headerFor("h", "/", kNow);
+    EXPECT_FALSE(header.startsWith("c0=")) << "the oldest cookie makes room";
+    EXPECT_TRUE(header.startsWith("c1=v; "));
+    EXPECT_TRUE(header.endsWith("; c50=v"));
+    EXPECT_EQ(header.count('='), CookieJar::kMaxCookies);
+
+    CookieJar sized;
+    const QByteArray fits = "a=" + QByteArray(CookieJar::kMaxCookieBytes - 2, 'x');
+    sized.store("h", "/", fits, kNow);
+    sized.store("h", "/", "b=" + QByteArray(CookieJar::kMaxCookieBytes - 1, 'x'), kNow);
+    EXPECT_EQ(sized.headerFor("h", "/", kNow), fits);
+}
+
 }  // namespace
 }  // namespace tolvane::announcements

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace tolvane::announcements::testing {
@@ -65,6 +66,19 @@ bool TestHttpServer::waitForClientToHangUp(std::chrono::seconds limit)
     return hungUp_.wait_for(lock, limit, [this] { return clientHungUp_; });
 }
 
+bool TestHttpServer::clientHungUp() const
+{
+    const std::lock_guard lock(mutex_);
+    return clientHungUp_;
+}
+
+void TestHttpServer::noteHangUp()
+{
+    const std::lock_guard lock(mutex_);
+    clientHungUp_ = true;
+    hungUp_.notify_all();
+}
+
 void TestHttpServer::serve()
 {
     for (;;) {
@@ -85,6 +99,8 @@ void TestHttpServer::serve()
             const Reply reply = handler_(request, index);
             if (reply.hang) {
                 holdOpen(client);
+            } else if (reply.pieces) {
+                sendPieces(client, reply);
             } else {
                 qsizetype sent = 0;
                 while (sent < reply.bytes.size()) {
@@ -125,9 +141,47 @@ void TestHttpServer::holdOpen(int fd)
         if (::recv(fd, buffer, sizeof buffer, 0) <= 0)
             break;
     }
-    const std::lock_guard lock(mutex_);
-    clientHungUp_ = true;
-    hungUp_.notify_all();
+    noteHangUp();
+}
+
+// Waits up to `limit` (forever when negative) for `events` on the client
+// socket. False when the server is stopping or the client has hung up.
+bool TestHttpServer::waitWhileClientListens(int fd, short events, std::chrono::milliseconds limit)
+{
+    pollfd fds[2] = {{fd, static_cast<short>(events | POLLRDHUP), 0}, {wakePipe_[0], POLLIN, 0}};
+    if (::poll(fds, 2, static_cast<int>(limit.count())) < 0 || fds[1].revents)
+        return false;
+    if (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+        noteHangUp();
+        return false;
+    }
+    return true;
+}
+
+void TestHttpServer::sendPieces(int fd, const Reply& reply)
+{
+    for (int piece = 0;; ++piece) {
+        if (piece > 0 && reply.pause.count() > 0 && !waitWhileClientListens(fd, 0, reply.pause))
+            return;
+        const std::optional<QByteArray> bytes = reply.pieces(piece);
+        if (!bytes)
+            return;
+        qsizetype sent = 0;
+        while (sent < bytes->size()) {
+            if (!waitWhileClientListens(fd, POLLOUT, std::chrono::milliseconds(-1)))
+                return;
+            const ssize_t n = ::send(fd, bytes->constData() + sent, static_cast<size_t>(bytes->size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0) {
+                noteHangUp();
+                return;
+            }
+            sent += n;
+            piecesBytesSent_ += n;
+        }
+    }
 }
 
 QByteArray httpResponse(int status, const QByteArray& body, const std::vector<QByteArray>& headers)

@@ -3,19 +3,29 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace tolvane::announcements::testing {
 
+// Gives the response piece by piece: called with the piece number (0 for the
+// first), it returns the next bytes to send, or nullopt when the response ends.
+using PieceSource = std::function<std::optional<QByteArray>(int piece)>;
+
 // What the server does with one request.
 struct Reply {
     QByteArray bytes;   // sent as they are, then the connection is closed
     bool hang = false;  // send nothing and keep the connection open
+    // When set, replaces `bytes`: pieces are sent with `pause` between them
+    // until the source ends or the client hangs up, then the connection is closed.
+    PieceSource pieces = nullptr;
+    std::chrono::milliseconds pause{0};
 };
 
 // A one-connection-at-a-time HTTP server on 127.0.0.1 that records the exact
@@ -36,13 +46,21 @@ public:
 
     std::vector<QByteArray> requests() const;
 
-    // Waits until the client has closed a connection the server was holding open.
+    // Waits until the client has closed a connection the server was holding
+    // open or still sending pieces on.
     bool waitForClientToHangUp(std::chrono::seconds limit);
+    bool clientHungUp() const;
+
+    // Bytes sent so far as pieces, over all connections.
+    qint64 piecesBytesSent() const { return piecesBytesSent_.load(); }
 
 private:
     void serve();
     bool readRequest(int fd, QByteArray& request);
     void holdOpen(int fd);
+    void sendPieces(int fd, const Reply& reply);
+    bool waitWhileClientListens(int fd, short events, std::chrono::milliseconds limit);
+    void noteHangUp();
 
     Handler handler_;
     int listenFd_ = -1;
@@ -52,6 +70,7 @@ private:
     std::condition_variable hungUp_;
     bool clientHungUp_ = false;
     std::vector<QByteArray> requests_;
+    std::atomic<qint64> piecesBytesSent_{0};
     std::thread thread_;
 };
 
