@@ -1,7 +1,5 @@
 #include "catalogue/AtomicFile.h"
 
-#include <QRandomGenerator>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,19 +52,17 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Creates a new, unused sibling file; -1 when the directory refuses it.
+// Creates the sibling file that the new contents are written to. Its name
+// holds the process and thread ids, which no other live writer shares, so a
+// file of that name can only be one a crashed writer left behind: it is
+// removed first. -1 when the directory refuses the file.
 int createSibling(const std::string& target, mode_t mode, std::string& siblingPath)
 {
     const std::string directory = directoryOf(target);
     const std::string base = target.substr(target.rfind('/') + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        siblingPath = directory + "/." + base + '.' + std::to_string(QRandomGenerator::global()->generate64())
-            + ".tmp";
-        const int fd = ::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    siblingPath = directory + "/." + base + '.' + std::to_string(::getpid()) + '.' + std::to_string(::gettid()) + ".tmp";
+    ::unlink(siblingPath.c_str());
+    return ::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 }  // namespace

@@ -83,11 +83,12 @@ TEST(CrashSafety, FileIsAlwaysCompleteWhenTheWriterIsKilled)
     EXPECT_EQ(statesSeen.size(), 2u) << "the kills never caught the writer between its two writes";
 
     // A kill between creating the sibling file and renaming it leaves that
-    // sibling behind (nothing can remove it); it must be only such a file.
+    // sibling behind (only a later writer with the same process and thread
+    // ids reuses its name); it must be only such a file.
     QStringList others = QDir(directory.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     others.removeOne(QStringLiteral("config.ini"));
     for (const QString& name : others)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.config\\.ini\\.\\d+\\.tmp$")).match(name).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.config\\.ini\\.\\d+\\.\\d+\\.tmp$")).match(name).hasMatch())
             << name.toStdString();
     EXPECT_LE(others.size(), kKills);
     RecordProperty("stray_sibling_files", static_cast<int>(others.size()));
