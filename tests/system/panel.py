@@ -4,6 +4,9 @@ Points are screen coordinates computed from the panel's outer geometry:
 the 1-pixel border, the 20-pixel title strip, then the 652x123 client area.
 """
 
+import unittest
+from functools import cached_property
+
 import harness
 from harness import Geometry
 
@@ -101,3 +104,36 @@ def wait_for_window(session, title, pid, timeout=10):
         windows = session.windows_named(title, pid)
         return windows[0] if len(windows) == 1 else None
     return harness.wait_until(find, timeout, what=f"window {title!r} shown")
+
+
+class PanelSessionTest(unittest.TestCase):
+    """One X session under WINDOW_MANAGER for the class; a fresh program
+    directory, named after the test, per test, with the pointer away from
+    every panel. A check set that must run under several window managers
+    is a mixin combined with this class once per manager."""
+
+    WINDOW_MANAGER = "openbox"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.XSession(cls.WINDOW_MANAGER).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    @property
+    def case_name(self):
+        return self.id().rsplit(".", 1)[-1]
+
+    def setUp(self):
+        self.program = self.session.program(name=self.case_name)
+        self.addCleanup(self.program.stop)
+        self.session.move_pointer(*POINTER_AWAY)
+
+    @cached_property
+    def targets(self):
+        """A directory of this test's own for launch targets."""
+        directory = self.session.root / f"{self.case_name}-targets"
+        directory.mkdir()
+        return directory

@@ -7,8 +7,8 @@ import unittest
 from pathlib import Path
 
 import harness
-from panel import (AUTOSTART_CHECK_BOX, POINTER_AWAY, choose_from_context_menu, client_point,
-                   launch_button_point)
+from panel import (AUTOSTART_CHECK_BOX, PanelSessionTest, choose_from_context_menu,
+                   client_point, launch_button_point)
 from targets import Recorder, make_default_handler
 
 
@@ -16,24 +16,8 @@ def read_desktop_entry(path):
     return harness.read_ini(path).get("Desktop Entry", {})
 
 
-class PanelCommandTest(unittest.TestCase):
-    """One X session for the class; a fresh program directory per test."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.XSession("openbox").__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    def setUp(self):
-        name = self.id().rsplit(".", 1)[-1]
-        self.program = self.session.program(name=name)
-        self.addCleanup(self.program.stop)
-        self.targets = self.session.root / f"{name}-targets"
-        self.targets.mkdir()
-        self.session.move_pointer(*POINTER_AWAY)
+class CommandChecks:
+    """The stories, run once per window manager by the classes below."""
 
     def start_panel(self):
         self.program.write_position(left=100, top=200)
@@ -85,6 +69,14 @@ class PanelCommandTest(unittest.TestCase):
         # The box was ticked at start: one click unticks it and removes the entry.
         self.session.click(*client_point(panel, AUTOSTART_CHECK_BOX))
         harness.wait_until(lambda: not entry.exists(), 5, what="autostart entry removed")
+
+
+class OpenboxCommandTest(CommandChecks, PanelSessionTest):
+    WINDOW_MANAGER = "openbox"
+
+
+class Xfwm4CommandTest(CommandChecks, PanelSessionTest):
+    WINDOW_MANAGER = "xfwm4"
 
 
 if __name__ == "__main__":

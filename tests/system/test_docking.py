@@ -6,10 +6,9 @@ import unittest
 
 import harness
 from harness import SCREEN_WIDTH, Geometry
-from panel import ABOUT_BUTTON, HIDDEN_TOP, client_point, panel_at, wait_for_window
+from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest,
+                    client_point, panel_at, wait_for_window)
 
-PANEL_WIDTH = 654
-PANEL_HEIGHT = 145
 # Hiding and showing take one or two 500 ms ticks; the bound only keeps a
 # broken panel from hanging the run.
 MOVE_TIMEOUT = 5
@@ -17,20 +16,6 @@ MOVE_TIMEOUT = 5
 
 class DockingChecks:
     """The checks, run once per window manager by the classes below."""
-
-    WINDOW_MANAGER = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.XSession(cls.WINDOW_MANAGER).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    def setUp(self):
-        self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
-        self.addCleanup(self.program.stop)
 
     def start_panel(self, left, top, pointer_away):
         self.session.move_pointer(*pointer_away)
@@ -72,39 +57,38 @@ class DockingChecks:
                 self.wait_for_position(window, hidden_left, top)
 
 
-class OpenboxDockingTest(DockingChecks, unittest.TestCase):
+class OpenboxDockingTest(DockingChecks, PanelSessionTest):
     WINDOW_MANAGER = "openbox"
 
 
-class Xfwm4DockingTest(DockingChecks, unittest.TestCase):
+class Xfwm4DockingTest(DockingChecks, PanelSessionTest):
     WINDOW_MANAGER = "xfwm4"
 
 
-class DialogOverPanelTest(unittest.TestCase):
+class DialogOverPanelTest(PanelSessionTest):
     """The program's own dialogs are not the panel: a pointer resting on a
     dialog that covers the docked panel lets the panel hide."""
 
     def test_pointer_on_the_about_dialog_over_the_shown_panel_lets_it_hide(self):
-        with harness.XSession("openbox") as session:
-            program = session.program()
-            program.write_position(left=0, top=0)
-            # On the strip that a hidden panel leaves: shown whichever timer ticks first.
-            session.move_pointer(300, 1)
-            window = program.start().panel()
-            session.wait_for_geometry(window, panel_at(0, 0), MOVE_TIMEOUT)
+        session, program = self.session, self.program
+        program.write_position(left=0, top=0)
+        # On the strip that a hidden panel leaves: shown whichever timer ticks first.
+        session.move_pointer(300, 1)
+        window = program.start().panel()
+        session.wait_for_geometry(window, panel_at(0, 0), MOVE_TIMEOUT)
 
-            session.click(*client_point(panel_at(0, 0), ABOUT_BUTTON))
-            about = wait_for_window(session, "关于", program.process.pid)
-            session.run(["xdotool", "windowmove", about, "300", "20"])
-            harness.wait_until(lambda: session.client_geometry(about).top < 80, MOVE_TIMEOUT,
-                               what="About dialog moved over the panel")
-            dialog = session.client_geometry(about)
-            pointer = (dialog.left + 100, dialog.top + 30)
-            self.assertLess(pointer[1], PANEL_HEIGHT, "the point must lie over the panel too")
-            session.move_pointer(*pointer)
+        session.click(*client_point(panel_at(0, 0), ABOUT_BUTTON))
+        about = wait_for_window(session, "关于", program.process.pid)
+        session.run(["xdotool", "windowmove", about, "300", "20"])
+        harness.wait_until(lambda: session.client_geometry(about).top < 80, MOVE_TIMEOUT,
+                           what="About dialog moved over the panel")
+        dialog = session.client_geometry(about)
+        pointer = (dialog.left + 100, dialog.top + 30)
+        self.assertLess(pointer[1], PANEL_HEIGHT, "the point must lie over the panel too")
+        session.move_pointer(*pointer)
 
-            session.wait_for_geometry(window, panel_at(0, HIDDEN_TOP), MOVE_TIMEOUT)
-            self.assertTrue(session.is_viewable(about))
+        session.wait_for_geometry(window, panel_at(0, HIDDEN_TOP), MOVE_TIMEOUT)
+        self.assertTrue(session.is_viewable(about))
 
 
 if __name__ == "__main__":

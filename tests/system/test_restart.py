@@ -8,7 +8,7 @@ import unittest
 from pathlib import Path
 
 import harness
-from panel import (POINTER_AWAY, SETTINGS_BUTTON, choose_from_context_menu, client_point,
+from panel import (SETTINGS_BUTTON, PanelSessionTest, choose_from_context_menu, client_point,
                    drag_title_strip, launch_button_point, narrow_tab_point, panel_at,
                    wait_for_window)
 from targets import Recorder
@@ -23,24 +23,8 @@ TARGET_PATH = (145 + 88 + 88, 205 + 10)
 ADD_ITEM = (145 + 16 + 37, 232 + 12)
 
 
-class RestartTest(unittest.TestCase):
-    """One X session for the class; a fresh program directory per test."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.XSession("openbox").__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    def setUp(self):
-        name = self.id().rsplit(".", 1)[-1]
-        self.program = self.session.program(name=name)
-        self.addCleanup(self.program.stop)
-        self.targets = self.session.root / f"{name}-targets"
-        self.targets.mkdir()
-        self.session.move_pointer(*POINTER_AWAY)
+class RestartChecks:
+    """The stories, run once per window manager by the classes below."""
 
     def assert_single_panel(self):
         """Exactly one panel window on the display and one process of the program."""
@@ -119,7 +103,8 @@ class RestartTest(unittest.TestCase):
         click(ADD_ITEM)
         harness.wait_until(lambda: "B" in self.program.catalogue(), 5,
                            what="item written to config.ini")
-        self.save_picture_of(dialog, "settings.png")
+        self.save_picture_of(dialog, "settings.png" if self.WINDOW_MANAGER == "openbox"
+                                 else f"settings-{self.WINDOW_MANAGER}.png")
 
         self.session.key("Escape")
         window = self.program.follow_restart()
@@ -142,6 +127,14 @@ class RestartTest(unittest.TestCase):
         subprocess.run(["convert", str(shot), "-crop",
                         f"{frame.width}x{frame.height}+{frame.left}+{frame.top}", "+repage",
                         str(artifacts / name)], check=True)
+
+
+class OpenboxRestartTest(RestartChecks, PanelSessionTest):
+    WINDOW_MANAGER = "openbox"
+
+
+class Xfwm4RestartTest(RestartChecks, PanelSessionTest):
+    WINDOW_MANAGER = "xfwm4"
 
 
 if __name__ == "__main__":

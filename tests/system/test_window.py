@@ -4,27 +4,12 @@ moving by the title strip and closing."""
 import unittest
 
 import harness
-from panel import (HIDDEN_TOP, POINTER_AWAY, choose_from_context_menu, close_box_point,
+from panel import (HIDDEN_TOP, PanelSessionTest, choose_from_context_menu, close_box_point,
                    drag_title_strip, free_page_point, panel_at)
 
 
-class WindowTestCase(unittest.TestCase):
-    """One X session per class; a fresh program directory per test."""
-
-    WINDOW_MANAGER = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.XSession(cls.WINDOW_MANAGER).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    def setUp(self):
-        self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
-        self.addCleanup(self.program.stop)
-        self.session.move_pointer(*POINTER_AWAY)
+class WindowTestCase(PanelSessionTest):
+    """Closing checks shared by the classes below."""
 
     def assert_closed_at(self, left, top):
         self.assertEqual(self.program.wait_ended(), 0, self.program.log())
