@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 
 // Qt defines "signals" as a keyword; GIO uses it as a field name.
@@ -30,11 +31,22 @@ bool themeInstalled(const QStringList& searchPaths, const QString& theme)
     return false;
 }
 
+// The theme's icon for a content type. A name the theme lacks is looked up
+// anew (through every theme folder) at each call, and many types' own names
+// are lacking (text-plain, image-png ...), so the answer is kept per type for
+// the run; only the user-interface thread asks.
 QIcon contentTypeIcon(const QString& path)
 {
+    static QHash<QString, QIcon> iconsByType;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    const QIcon specific = QIcon::fromTheme(type.iconName());
-    return specific.isNull() ? QIcon::fromTheme(type.genericIconName()) : specific;
+    const auto known = iconsByType.constFind(type.name());
+    if (known != iconsByType.constEnd())
+        return *known;
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    iconsByType.insert(type.name(), icon);
+    return icon;
 }
 
 // An Icon key holds either an absolute file or a theme name.
