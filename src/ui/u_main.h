@@ -132,7 +132,6 @@ public:
 
     // Opens PopupMenu1 for a launch button's item, or for no item (nullptr).
     void showPopupMenu(const QPoint& globalPosition, LaunchButton* item);
-    QString popupMenuItemName() const { return popupItemName_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -96,6 +97,8 @@ private slots:
     void webTargetsTakeTheBrowserIcon();
     void categoryLimitShowsFirstEightAndGoesOn();
     void emptyItemNameEndsTheCategoryListing();
+    void tabsWrapIntoRowsThatStayClickable();
+    void rightClickOnTabRowOrEmptyPageOpensTheMenuWithoutItem();
     void clickOpensTheShowingCategorysTarget();
     void clickReadsTheFileAnew();
     void hoverShowsTheImageNumber();
@@ -223,6 +226,55 @@ void PanelTest::emptyItemNameEndsTheCategoryListing()
     QCOMPARE(captionsOf(buttonsOn(panel, 0)), QStringList{"x"});
     QCOMPARE(captionsOf(buttonsOn(panel, 1)), QStringList{"z"});
     QCOMPARE(fixture.readFile("config.ini"), catalogue);
+}
+
+void PanelTest::tabsWrapIntoRowsThatStayClickable()
+{
+    QByteArray catalogue;
+    for (int i = 0; i < 12; ++i)
+        catalogue += "[Category with a long name " + QByteArray::number(i) + "]\r\nitem=/bin/sh\r\n";
+    PanelFixture fixture(catalogue);
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* tabs = panel.PageControl1;
+    QVERIFY(tabs->tabRowCount() > 1);
+    int lowestTab = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY(tabs->rect().contains(tabs->tabRect(i)));
+        lowestTab = qMax(lowestTab, tabs->tabRect(i).bottom());
+    }
+    // The page stands below the last row of tabs.
+    QVERIFY(tabs->page(0)->mapTo(tabs, QPoint(0, 0)).y() > lowestTab);
+
+    const int last = tabs->count() - 1;
+    QVERIFY(tabs->tabRect(last).top() > tabs->tabRect(0).top());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(last).center());
+    QCOMPARE(tabs->currentIndex(), last);
+}
+
+void PanelTest::rightClickOnTabRowOrEmptyPageOpensTheMenuWithoutItem()
+{
+    PanelFixture fixture(kTwoCategories);
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    openMenuOn(panel, buttonsOn(panel, 0)[0]);
+
+    QWidget* page = panel.PageControl1->page(0);
+    const QPoint emptyPart(page->width() - 5, page->height() / 2);
+    const QPoint tabRow = panel.PageControl1->tabRect(1).center();
+    for (const auto& [target, at] : {std::pair<QWidget*, QPoint>{page, emptyPart},
+                                     std::pair<QWidget*, QPoint>{panel.PageControl1, tabRow}}) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &request);
+        QVERIFY(panel.PopupMenu1->isVisible());
+        panel.PopupMenu1->hide();
+        // Opened away from a launch button, "删除按钮" has no item to delete.
+        panel.N2->trigger();
+        QCOMPARE(fixture.readFile("config.ini"), kTwoCategories);
+    }
+    QCOMPARE(fixture.platform.quitCount, 2);
 }
 
 void PanelTest::clickOpensTheShowingCategorysTarget()
