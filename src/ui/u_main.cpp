@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -253,6 +254,17 @@ void Tfrm_panel::FormClose()
     // A position that cannot be saved is reported, and the panel closes all
     // the same: a program that cannot be closed would be worse.
     SavePanelPosition();
+}
+
+void Tfrm_panel::keyPressEvent(QKeyEvent* event)
+{
+    // Window managers do not close a dock window on Alt+F4; some pass the
+    // key on to it instead.
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfrm_panel::paintEvent(QPaintEvent*)

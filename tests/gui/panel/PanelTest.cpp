@@ -107,6 +107,7 @@ private slots:
     void openFolderOpensTheTargetsDirectory();
     void deleteCategoryAsksFirst();
     void exitSavesThePosition();
+    void altF4ClosesThePanel();
     void closeStillEndsWhenPositionCannotBeSaved();
     void positionFileRules_data();
     void positionFileRules();
@@ -376,6 +377,19 @@ void PanelTest::exitSavesThePosition()
     QVERIFY(!panel.isVisible());
     QCOMPARE(fixture.readFile("temp.ini"), QByteArray("[form]\r\nleft=123\r\ntop=456\r\n"));
     QCOMPARE(fixture.platform.quitCount, 0);
+}
+
+void PanelTest::altF4ClosesThePanel()
+{
+    PanelFixture fixture;
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTest::keyClick(&panel, Qt::Key_F4);
+    QVERIFY(panel.isVisible());
+    QTest::keyClick(&panel, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!panel.isVisible());
+    QVERIFY(!fixture.readFile("temp.ini").isEmpty());
 }
 
 void PanelTest::closeStillEndsWhenPositionCannotBeSaved()
