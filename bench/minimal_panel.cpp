@@ -5,6 +5,8 @@
 //
 //   tolvane_minimal_panel LAYOUT_FILE
 
+#include "QuitAtFirstPaint.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -13,32 +15,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
-
-class QuitAtFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            // The moment of the first paint on the monotonic clock, which
-            // the driver compares with the moment it started the program:
-            // the time the process takes to end is not part of start-up.
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("painted_ns=%lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        }
-        return false;
-    }
-
-private:
-    bool painted_ = false;
-};
 
 QHBoxLayout* addPage(QTabWidget& tabs, const QString& caption)
 {

@@ -16,39 +16,15 @@
 #include "ui/LaunchButton.h"
 #include "ui/u_main.h"
 
+#include "QuitAtFirstPaint.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
-
-// Ends the event loop at the panel's first paint. The loop returns once the
-// whole window has been painted and flushed, children included, because they
-// are painted in the same pass.
-class QuitAtFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            // The moment of the first paint on the monotonic clock, which
-            // the driver compares with the moment it started the program:
-            // the time the process takes to end is not part of start-up.
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("painted_ns=%lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        }
-        return false;
-    }
-
-private:
-    bool painted_ = false;
-};
 
 // Counts paint events received by any widget of one window.
 class PaintCounter : public QObject {

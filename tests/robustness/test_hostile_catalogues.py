@@ -18,6 +18,9 @@ import time
 import unittest
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "system"))
+import harness  # noqa: E402  (the system tests' environment helpers)
+
 BINARY = os.environ["TOLVANE_BIN"]
 ALIVE_SECONDS = 3.0
 # Start-up counts as done once the process has used no CPU time for this long.
@@ -66,23 +69,7 @@ class HostileCatalogues(unittest.TestCase):
         self.program_dir.mkdir()
         self.program = self.program_dir / "tolvane"
         shutil.copy2(BINARY, self.program)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("XDG_", "QT_", "DBUS_", "WAYLAND"))
-               and k not in ("DISPLAY", "HOME", "http_proxy", "https_proxy", "all_proxy", "no_proxy")}
-        for name in ("home", "config", "data", "cache", "runtime"):
-            (self.root / name).mkdir(mode=0o700)
-        env.update({
-            "HOME": str(self.root / "home"),
-            "XDG_CONFIG_HOME": str(self.root / "config"),
-            "XDG_DATA_HOME": str(self.root / "data"),
-            "XDG_CACHE_HOME": str(self.root / "cache"),
-            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
-            "QT_QPA_PLATFORM": "offscreen",
-            "NO_AT_BRIDGE": "1",
-            # The announcement feed goes to a closed local port, never out.
-            "http_proxy": "http://127.0.0.1:9",
-        })
-        self.env = env
+        self.env = harness.private_environment(self.root, "offscreen")
 
     def cpu_seconds(self, pid):
         with open(f"/proc/{pid}/stat") as stat:

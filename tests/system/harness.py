@@ -188,6 +188,29 @@ def write_position_file(directory, left=None, top=None):
                                            encoding="utf-8")
 
 
+def private_environment(root, platform):
+    """The environment for a program under test: this one without the user's
+    session, with HOME and the XDG directories inside root and the given Qt
+    platform."""
+    env = {k: v for k, v in os.environ.items() if k not in _SESSION_VARIABLES}
+    for name in ("home", "config", "data", "cache", "runtime"):
+        (root / name).mkdir(mode=0o700)
+    env.update({
+        "HOME": str(root / "home"),
+        "XDG_CONFIG_HOME": str(root / "config"),
+        "XDG_DATA_HOME": str(root / "data"),
+        "XDG_CACHE_HOME": str(root / "cache"),
+        "XDG_RUNTIME_DIR": str(root / "runtime"),
+        "QT_QPA_PLATFORM": platform,
+        # No accessibility bus: it would outlive the session's processes.
+        "NO_AT_BRIDGE": "1",
+        # The announcement feed must never leave this machine in a test:
+        # every plain HTTP request goes to a closed local port.
+        "http_proxy": "http://127.0.0.1:9",
+    })
+    return env
+
+
 class XSession:
     """Xvfb plus a window manager, with private user directories.
 
@@ -228,23 +251,7 @@ class XSession:
         self._start_window_manager()
 
     def _session_environment(self):
-        env = {k: v for k, v in os.environ.items() if k not in _SESSION_VARIABLES}
-        for name in ("home", "config", "data", "cache", "runtime"):
-            (self.root / name).mkdir(mode=0o700)
-        env.update({
-            "HOME": str(self.root / "home"),
-            "XDG_CONFIG_HOME": str(self.root / "config"),
-            "XDG_DATA_HOME": str(self.root / "data"),
-            "XDG_CACHE_HOME": str(self.root / "cache"),
-            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
-            "QT_QPA_PLATFORM": "xcb",
-            # No accessibility bus: it would outlive the session's processes.
-            "NO_AT_BRIDGE": "1",
-            # The announcement feed must never leave this machine in a test:
-            # every plain HTTP request goes to a closed local port.
-            "http_proxy": "http://127.0.0.1:9",
-        })
-        return env
+        return private_environment(self.root, "xcb")
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
