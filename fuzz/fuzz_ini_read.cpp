@@ -4,8 +4,8 @@
 
 #include "FuzzFiles.h"
 
-#include "catalogue/IniFile.h"
-#include "catalogue/IniText.h"
+#include "ini/IniFile.h"
+#include "ini/IniText.h"
 
 #include <QSet>
 
@@ -15,9 +15,9 @@
 
 namespace {
 
-using tolvane::catalogue::foldedName;
-using tolvane::catalogue::kMaxValueLength;
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::foldedName;
+using tolvane::ini::kMaxValueLength;
+using tolvane::ini::TIniFile;
 
 // A listing holds no empty name, no line break and no name twice.
 void checkListing(const QStringList& names)

@@ -7,8 +7,8 @@
 
 #include "FuzzFiles.h"
 
-#include "catalogue/IniFile.h"
-#include "catalogue/IniText.h"
+#include "ini/IniFile.h"
+#include "ini/IniText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace tolvane::catalogue;
+using namespace tolvane::ini;
 
 struct Listing {
     QStringList sections;

@@ -1,7 +1,7 @@
 // tolvane-ini: one INI engine operation per call, for scripts and tests.
 
-#include "catalogue/IniFile.h"
-#include "catalogue/IniText.h"
+#include "ini/IniFile.h"
+#include "ini/IniText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,9 +12,9 @@
 
 namespace {
 
-using tolvane::catalogue::EIniFileException;
-using tolvane::catalogue::parseProfileInteger;
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::EIniFileException;
+using tolvane::ini::parseProfileInteger;
+using tolvane::ini::TIniFile;
 
 constexpr int kRefused = 1;
 constexpr int kUsage = 2;

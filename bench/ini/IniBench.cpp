@@ -1,8 +1,8 @@
 // Reading large catalogues: the file's bytes, the panel's access pattern
 // through TIniFile, one parse, and libinih parsing the same file.
 
-#include "catalogue/IniDocument.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -18,8 +18,8 @@
 
 namespace {
 
-using tolvane::catalogue::IniDocument;
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::IniDocument;
+using tolvane::ini::TIniFile;
 
 constexpr int kKeysPerSection = 8;
 

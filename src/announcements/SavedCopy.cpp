@@ -1,6 +1,6 @@
 #include "announcements/SavedCopy.h"
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +85,7 @@ QString writeSavedCopy(const QString& directory, const QByteArray& bytes)
 
 Announcements readAnnouncements(const QString& savedCopyPath)
 {
-    const catalogue::TIniFile ini(savedCopyPath);
+    const ini::TIniFile ini(savedCopyPath);
     const QString section = QStringLiteral("gg");
     Announcements found;
     ini.ReadSection(section, found.titles);

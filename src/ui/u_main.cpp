@@ -214,7 +214,7 @@ void Tfrm_panel::FormCreate()
     LoadAutostartState();
     LoadPanelPosition();
     RemoveRestartScript();
-    PanelCatalogue = std::make_unique<catalogue::TIniFile>(environment_.programDirectory
+    PanelCatalogue = std::make_unique<ini::TIniFile>(environment_.programDirectory
                                                            + QStringLiteral("config.ini"));
     CategoryNames.clear();
     ItemNames.clear();
@@ -329,7 +329,7 @@ QString Tfrm_panel::GetIEAppPath()
 
 void Tfrm_panel::LoadPanelPosition()
 {
-    const catalogue::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
+    const ini::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
     // Always moved, even to where the window already is: an unmoved window
     // carries no position for the window manager, which would place it.
     const int top = positions.ReadInteger(kFormSection, QStringLiteral("top"), 0);
@@ -340,7 +340,7 @@ void Tfrm_panel::LoadPanelPosition()
 
 void Tfrm_panel::SavePanelPosition()
 {
-    catalogue::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
+    ini::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
     const QRect outer = outerGeometry();
     positions.WriteInteger(kFormSection, QStringLiteral("left"), outer.left());
     positions.WriteInteger(kFormSection, QStringLiteral("top"), outer.top());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "shell/Platform.h"
 
 #include <QIcon>
@@ -154,7 +154,7 @@ private:
 
     shell::Platform& platform_;
     PanelEnvironment environment_;
-    std::unique_ptr<catalogue::TIniFile> PanelCatalogue;
+    std::unique_ptr<ini::TIniFile> PanelCatalogue;
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include "ui/FixedDialog.h"
 #include <QString>
@@ -64,7 +64,7 @@ private:
 
     shell::Platform& platform_;
     std::function<void()> restartPanel_;
-    catalogue::TIniFile SettingsCatalogue;
+    ini::TIniFile SettingsCatalogue;
     int SettingsChanged = 0;
 
     QGroupBox* GroupBox1;

@@ -2,7 +2,7 @@
 // the file's own leading mark is not text. Found by fuzz_ini_roundtrip: a
 // value written as "\uFEFF..." read back without its first character.
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::TIniFile;
 
 const QString kMark(QChar(0xFEFF));
 

@@ -2,7 +2,7 @@
 // random moments; the file must always be one of the complete contents the
 // loop writes, never a half-written mix, and a later write must still work.
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::TIniFile;
 
 constexpr int kKills = 200;
 

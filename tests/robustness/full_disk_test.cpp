@@ -2,7 +2,7 @@
 // that needs room must be refused with "Unable to write to <file>" and leave
 // the file byte-identical, with no partial sibling file left behind.
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@
 
 namespace {
 
-using tolvane::catalogue::EIniFileException;
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::EIniFileException;
+using tolvane::ini::TIniFile;
 
 QByteArray fileBytes(const QString& path)
 {

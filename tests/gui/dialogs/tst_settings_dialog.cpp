@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
 #include "PrivateHome.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "ui/u_set.h"
 
 #include <QFile>
@@ -21,8 +21,8 @@
 #include <optional>
 #include <stdexcept>
 
-using tolvane::catalogue::EIniFileException;
-using tolvane::catalogue::TIniFile;
+using tolvane::ini::EIniFileException;
+using tolvane::ini::TIniFile;
 using tolvane::testing::FakePlatform;
 using tolvane::ui::Tfrm_set;
 

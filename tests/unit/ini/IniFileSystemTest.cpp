@@ -1,4 +1,4 @@
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include "IniTestSupport.h"
 
@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 namespace {
 
 using testing::IniFileTest;
@@ -135,4 +135,4 @@ TEST_F(TIniFileRefusal, RewriteKeepsPermissionBitsAndFollowsSymbolicLinks)
 }
 
 }  // namespace
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/IniDocument.h"
+#include "ini/IniDocument.h"
 
 #include <chrono>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 // Identity and state of a file as stat() gives it. Any change made to the
 // file, in place or by renaming another file over it, changes one of these.
@@ -65,4 +65,4 @@ private:
     std::vector<Copy> copies_;  // most recently stored last
 };
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

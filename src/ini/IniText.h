@@ -7,7 +7,7 @@
 
 // Text rules of the INI engine: how names are compared, which names and
 // values may be stored, how a value and an integer are read. Pure functions.
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 // Longest text a read returns, in UTF-16 code units.
 inline constexpr qsizetype kMaxValueLength = 2047;
@@ -44,4 +44,4 @@ QString cutToMaxValueLength(QString text);
 // is the largest hexadecimal text and 0xFFFFFFFF reads as nothing.
 std::optional<int> parseProfileInteger(QStringView text);
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -1,4 +1,4 @@
-#include "catalogue/IniFileCache.h"
+#include "ini/IniFileCache.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 namespace {
 
@@ -133,4 +133,4 @@ void IniFileCache::forget(const std::string& path)
     std::erase_if(copies_, [&](const Copy& c) { return c.path == path; });
 }
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -1,8 +1,8 @@
-#include "catalogue/IniText.h"
+#include "ini/IniText.h"
 
 #include <cstdint>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::optional<int> parseProfileInteger(QStringView text)
     return static_cast<int>(negative ? -*value : *value);
 }
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -1,5 +1,5 @@
-#include "catalogue/IniFile.h"
-#include "catalogue/IniFileCache.h"
+#include "ini/IniFile.h"
+#include "ini/IniFileCache.h"
 
 #include "IniTestSupport.h"
 
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 namespace {
 
 using testing::IniFileTest;
@@ -89,4 +89,4 @@ TEST_F(IniFileCacheTest, EditsBehindTheEnginesBackAreSeenByTheNextRead)
 }
 
 }  // namespace
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

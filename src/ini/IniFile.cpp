@@ -1,16 +1,16 @@
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
-#include "catalogue/AtomicFile.h"
-#include "catalogue/IniDocument.h"
-#include "catalogue/IniFileCache.h"
-#include "catalogue/IniText.h"
+#include "ini/AtomicFile.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFileCache.h"
+#include "ini/IniText.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <utility>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 namespace {
 
@@ -123,4 +123,4 @@ void TIniFile::EraseSection(const QString& section)
         commit(fileName_, *bytes);
 }
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -1,4 +1,4 @@
-#include "catalogue/IniText.h"
+#include "ini/IniText.h"
 
 #include "IniTestSupport.h"
 
@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 namespace {
 
 struct IntegerCase {
@@ -81,4 +81,4 @@ TEST(CutToMaxValueLength, KeepsWholeCharacters)
 }
 
 }  // namespace
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

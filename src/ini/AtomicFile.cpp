@@ -1,4 +1,4 @@
-#include "catalogue/AtomicFile.h"
+#include "ini/AtomicFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool replaceFileContents(const std::string& path, const QByteArray& bytes)
     return ok;
 }
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -18,7 +18,7 @@ inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toP
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(u'|').toStdString() << '}'; }
 QT_END_NAMESPACE
 
-namespace tolvane::catalogue::testing {
+namespace tolvane::ini::testing {
 
 inline QByteArray utf16le(const QString& text)
 {
@@ -58,4 +58,4 @@ protected:
     QTemporaryDir dir_;
 };
 
-}  // namespace tolvane::catalogue::testing
+}  // namespace tolvane::ini::testing

@@ -1,5 +1,5 @@
-#include "catalogue/IniDocument.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFile.h"
 
 #include "IniTestSupport.h"
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 namespace {
 
 using testing::IniFileTest;
@@ -206,4 +206,4 @@ TEST_F(TIniFileRead, HundredsOfSectionsAndKeysAllListed)
 }
 
 }  // namespace
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

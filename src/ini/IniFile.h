@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 // A refused write. The message is "Unable to write to <full file name>".
 class EIniFileException : public std::runtime_error {
@@ -57,4 +57,4 @@ private:
     QString fileName_;
 };
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

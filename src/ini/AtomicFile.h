@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 // Whether a file may be written: its directory exists and may be written,
 // and the file, when it exists, is a regular file that may be written.
@@ -22,4 +22,4 @@ bool mayWriteFile(const std::string& path);
 // I/O error); the sibling file is then removed again.
 bool replaceFileContents(const std::string& path, const QByteArray& bytes);
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

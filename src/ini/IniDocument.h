@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 // The parsed bytes of one INI file, and the edits that make its next bytes.
 //
@@ -69,4 +69,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

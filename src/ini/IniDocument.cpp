@@ -1,6 +1,6 @@
-#include "catalogue/IniDocument.h"
+#include "ini/IniDocument.h"
 
-#include "catalogue/IniText.h"
+#include "ini/IniText.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 
 namespace {
 
@@ -444,4 +444,4 @@ std::optional<QByteArray> IniDocument::withoutSection(const QString& section) co
         impl_->body);
 }
 
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini

@@ -1,4 +1,4 @@
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include "IniTestSupport.h"
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace tolvane::catalogue {
+namespace tolvane::ini {
 namespace {
 
 using testing::IniFileTest;
@@ -163,4 +163,4 @@ TEST_F(TIniFileWrite, StructureSafety)
 }
 
 }  // namespace
-}  // namespace tolvane::catalogue
+}  // namespace tolvane::ini
