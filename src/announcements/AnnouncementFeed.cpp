@@ -1,6 +1,7 @@
 #include "announcements/AnnouncementFeed.h"
 
 #include "announcements/FeedAttempt.h"
+#include "announcements/Log.h"
 
 #include <atomic>
 #include <mutex>
@@ -42,21 +43,22 @@ bool AnnouncementFeed::startAttempt()
 
     // An attempt that cannot start fails like any other, reported after the
     // caller has returned.
-    const auto failLater = [this] {
-        QMetaObject::invokeMethod(this, [this] { finishAttempt({}, {}); }, Qt::QueuedConnection);
+    const auto failLater = [this](const QString& error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { finishAttempt({{}, error}); }, Qt::QueuedConnection);
     };
     QString directory;
     try {
         directory = savedCopyDirectory_();
-    } catch (...) {
-        failLater();
+    } catch (const std::exception& error) {
+        failLater(QString::fromUtf8(error.what()));
         return true;
     }
 
     try {
         launchWorker(directory);
-    } catch (const std::system_error&) {
-        failLater();
+    } catch (const std::system_error& error) {
+        failLater(QString::fromUtf8(error.what()));
     }
     return true;
 }
@@ -70,17 +72,29 @@ void AnnouncementFeed::launchWorker(const QString& directory)
             // Posted to the owner's thread; Qt drops the call if the owner is
             // destroyed before it runs.
             QMetaObject::invokeMethod(
-                owner,
-                [owner, found = outcome.announcements] { owner->finishAttempt(found.titles, found.links); },
-                Qt::QueuedConnection);
+                owner, [owner, outcome] { owner->finishAttempt(outcome); }, Qt::QueuedConnection);
         }
     }).detach();
 }
 
-void AnnouncementFeed::finishAttempt(const QStringList& titles, const QStringList& links)
+void AnnouncementFeed::finishAttempt(const AttemptOutcome& outcome)
 {
     attemptRunning_ = false;
-    emit attemptFinished(titles, links);
+    logOutcome(outcome.error);
+    emit attemptFinished(outcome.announcements.titles, outcome.announcements.links);
+}
+
+void AnnouncementFeed::logOutcome(const QString& error)
+{
+    // The feed is tried every few seconds while it fails: a failure is a
+    // warning when it is new, and the same failure again only a note.
+    if (error.isEmpty())
+        qCInfo(lcFeed).noquote() << "attempt at" << url_ << "succeeded";
+    else if (error != lastError_)
+        qCWarning(lcFeed).noquote() << "attempt at" << url_ << "failed:" << error;
+    else
+        qCInfo(lcFeed).noquote() << "attempt at" << url_ << "failed again:" << error;
+    lastError_ = error;
 }
 
 }  // namespace tolvane::announcements

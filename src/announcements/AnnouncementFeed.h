@@ -9,6 +9,8 @@
 
 namespace tolvane::announcements {
 
+struct AttemptOutcome;
+
 // Runs fetch attempts of the announcement feed on a worker thread, one at a
 // time, and reports each on the thread this object lives in. Cookies that the
 // server sets are kept for the object's life and sent on later attempts.
@@ -43,12 +45,14 @@ private:
     struct Shared;
 
     void launchWorker(const QString& directory);
-    void finishAttempt(const QStringList& titles, const QStringList& links);
+    void finishAttempt(const AttemptOutcome& outcome);
+    void logOutcome(const QString& error);
 
     QString url_;
     DirectoryProvider savedCopyDirectory_;
     std::shared_ptr<Shared> shared_;
     bool attemptRunning_ = false;
+    QString lastError_;
 };
 
 }  // namespace tolvane::announcements

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace tolvane::announcements {
 
 // One step of the ticker: which title to show now and where the next step starts.
@@ -22,6 +25,30 @@ public:
 
 private:
     int index_ = 0;
+};
+
+// The announcement line: the titles of the first feed that named any, shown
+// one per tick by the rotation rule, and the link of the title on show.
+class AnnouncementTicker {
+public:
+    bool isEmpty() const { return titles_.isEmpty(); }
+
+    // Takes the feed's announcements (links[i] belongs to titles[i]) unless
+    // the ticker has some already; an empty list changes nothing.
+    void receive(const QStringList& titles, const QStringList& links);
+
+    // The title to show on this tick; the ticker must not be empty.
+    QString showNext();
+
+    // What a click on the line opens: the link of the title on show when it
+    // is a web address (isWebLink), else nothing (empty).
+    QString linkToOpen() const;
+
+private:
+    QStringList titles_;
+    QStringList links_;
+    AnnouncementRotation rotation_;
+    int shown_ = -1;
 };
 
 }  // namespace tolvane::announcements

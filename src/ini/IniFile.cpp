@@ -100,6 +100,24 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     commit(fileName_, documentToRewrite(fileName_)->withValue(sectionName, keyName, storableValue(value)));
 }
 
+void TIniFile::WriteStrings(const QString& section, const QList<QPair<QString, QString>>& keyValues)
+{
+    const QString sectionName = normalizedName(section);
+    if (!isStorableSection(sectionName))
+        throw refusedWrite(fileName_);
+    for (const auto& [key, value] : keyValues)
+        if (!isStorableKey(normalizedName(key)))
+            throw refusedWrite(fileName_);
+    std::shared_ptr<const IniDocument> document = documentToRewrite(fileName_);
+    QByteArray bytes;
+    for (const auto& [key, value] : keyValues) {
+        bytes = document->withValue(sectionName, normalizedName(key), storableValue(value));
+        document = std::make_shared<const IniDocument>(bytes);
+    }
+    if (!keyValues.isEmpty())
+        commit(fileName_, bytes);
+}
+
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
     WriteString(section, key, QString::number(value));

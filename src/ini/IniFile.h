@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,10 @@ public:
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
+    // Writes every pair into one section in one replacement of the file, as
+    // WriteString would one after another; when a name is refused, nothing
+    // is written.
+    void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& keyValues);
     void WriteInteger(const QString& section, const QString& key, int value);
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);

@@ -1,14 +1,19 @@
 #include "shell/LinuxPlatform.h"
 
 #include "shell/Icons.h"
+#include "shell/Log.h"
 #include "shell/TargetOpener.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+
+#include <stdexcept>
+#include <utility>
 
 namespace tolvane::shell {
 
@@ -24,7 +29,7 @@ int execTopmost(QMessageBox& box)
 
 }  // namespace
 
-LinuxPlatform::LinuxPlatform()
+LinuxPlatform::LinuxPlatform(QString shell) : shell_(std::move(shell))
 {
     ensureIconTheme();
 }
@@ -60,11 +65,17 @@ void LinuxPlatform::showError(const QString& message)
 void LinuxPlatform::startRestartScript(const QString& scriptName)
 {
     QProcess script;
-    script.setProgram(QStringLiteral("/bin/sh"));
+    script.setProgram(shell_);
     script.setArguments({scriptName});
     script.setStandardOutputFile(QProcess::nullDevice());
     script.setStandardErrorFile(QProcess::nullDevice());
-    script.startDetached();
+    if (!script.startDetached()) {
+        const QString path = QFileInfo(scriptName).absoluteFilePath();
+        qCWarning(lcShell).noquote() << "the restart script" << path << "could not be started with" << shell_ << ":"
+                                     << script.errorString();
+        throw std::runtime_error(QStringLiteral("Unable to run %1").arg(path).toStdString());
+    }
+    qCInfo(lcShell).noquote() << "restart script started:" << scriptName;
 }
 
 void LinuxPlatform::quit()

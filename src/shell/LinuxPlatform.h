@@ -8,7 +8,8 @@ namespace tolvane::shell {
 // exists: construction makes sure themed icons can be found.
 class LinuxPlatform : public Platform {
 public:
-    LinuxPlatform();
+    // `shell` runs the restart script.
+    explicit LinuxPlatform(QString shell = QStringLiteral("/bin/sh"));
 
     void openTarget(const QString& target) override;
     QIcon iconForPath(const QString& path) override;
@@ -18,13 +19,16 @@ public:
     // A topmost critical message box captioned "Tolvane".
     void showError(const QString& message) override;
     // Runs `/bin/sh scriptName` detached in the current directory, its output
-    // discarded.
+    // discarded; throws std::runtime_error when the shell cannot be started.
     void startRestartScript(const QString& scriptName) override;
     void quit() override;
     // nullopt when there is no screen to read the cursor on.
     std::optional<QPoint> cursorPos() override;
     // 0 when there is no screen.
     int primaryScreenWidth() override;
+
+private:
+    QString shell_;
 };
 
 }  // namespace tolvane::shell

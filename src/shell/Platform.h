@@ -35,7 +35,8 @@ public:
     virtual void showError(const QString& message) = 0;
 
     // Starts the restart script (a relative name in the current directory)
-    // hidden and detached, with the current directory inherited.
+    // hidden and detached, with the current directory inherited; throws
+    // std::exception when it cannot be started.
     virtual void startRestartScript(const QString& scriptName) = 0;
 
     // Ends the event loop without closing the panel.

@@ -1,6 +1,7 @@
 #include "shell/TargetOpener.h"
 
 #include "shell/DesktopEntry.h"
+#include "shell/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,13 +65,22 @@ bool beginsWithScheme(const QString& text)
     return false;
 }
 
-// Hands a URI to the user's default application for it. A failure is
-// dropped on purpose: opening a target is fire-and-forget for every caller.
+// Hands a URI to the user's default application for it. Opening a target
+// is fire-and-forget for every caller, so a failure is only logged.
 void launchDefaultForUri(const QByteArray& uri)
 {
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error))
+    if (!g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error)) {
+        qCWarning(lcShell).noquote() << "no application opened" << QString::fromUtf8(uri) << ":"
+                                     << QString::fromUtf8(error->message);
         g_clear_error(&error);
+    }
+}
+
+void startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory = {})
+{
+    if (!QProcess::startDetached(program, arguments, workingDirectory))
+        qCWarning(lcShell).noquote() << "could not start" << program;
 }
 
 QByteArray fileUri(const QString& path)
@@ -96,12 +106,20 @@ bool tryExecSatisfied(const DesktopEntry& entry)
 void launchDesktopEntry(const QString& path)
 {
     const std::optional<DesktopEntry> entry = readDesktopEntry(path);
-    if (!entry || !tryExecSatisfied(*entry))
+    if (!entry) {
+        qCWarning(lcShell).noquote() << "not a launchable desktop entry:" << path;
         return;
+    }
+    if (!tryExecSatisfied(*entry)) {
+        qCWarning(lcShell).noquote() << "the program of" << path << "is not installed:" << entry->tryExec;
+        return;
+    }
     const QStringList arguments = launchArguments(*entry);
-    if (arguments.isEmpty())
+    if (arguments.isEmpty()) {
+        qCWarning(lcShell).noquote() << "the desktop entry" << path << "names no command";
         return;
-    QProcess::startDetached(arguments.first(), arguments.mid(1), entry->path);
+    }
+    startProgram(arguments.first(), arguments.mid(1), entry->path);
 }
 
 }  // namespace
@@ -137,6 +155,7 @@ void openTarget(const QString& target)
 {
     switch (classifyTarget(target, fileFacts(target))) {
     case TargetKind::Nothing:
+        qCInfo(lcShell).noquote() << "nothing to open at" << target;
         return;
     case TargetKind::WebAddress:
         launchDefaultForUri(isWww(target) ? "http://" + target.toUtf8() : target.toUtf8());
@@ -150,7 +169,7 @@ void openTarget(const QString& target)
     case TargetKind::Executable:
         // startDetached runs the file itself (no shell) in a grandchild, so
         // nothing is left for this process to reap.
-        QProcess::startDetached(QFileInfo(target).absoluteFilePath(), {});
+        startProgram(QFileInfo(target).absoluteFilePath(), {});
         return;
     case TargetKind::Folder:
     case TargetKind::OtherFile:

@@ -32,8 +32,8 @@ FileFacts fileFacts(const QString& path);
 TargetKind classifyTarget(const QString& target, const FileFacts& facts);
 
 // Opens a launch target with its associated handler, detached from this
-// process and never through a shell. Failures are ignored: the caller has
-// nothing to report them to.
+// process and never through a shell. Failures are logged (tolvane.shell) and
+// not reported to the caller, which has nothing to show them in.
 void openTarget(const QString& target);
 
 }  // namespace tolvane::shell

@@ -48,9 +48,9 @@ Tfrm_about::Tfrm_about(QWidget* owner, shell::Platform& platform)
     Button1 = makeButton(this, "Button1", QStringLiteral("关闭"), {210, 183, 75, 25});
     Button2 = makeButton(this, "Button2", QStringLiteral("网站"), {110, 183, 75, 25});
     Button3 = makeButton(this, "Button3", QStringLiteral("博客 "), {8, 183, 75, 25});
-    connect(Button1, &QPushButton::clicked, this, [this] { guarded(platform_, [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { guarded(platform_, [this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { guarded(platform_, [this] { Button3Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_about::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_about::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_about::Button3Click));
 
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);

@@ -1,20 +1,20 @@
 #include "ui/u_main.h"
 
 #include "announcements/AnnouncementFeed.h"
-#include "announcements/Rotation.h"
-#include "announcements/WebLink.h"
+#include "catalogue/PathNames.h"
+#include "catalogue/PositionFile.h"
+#include "catalogue/WebTarget.h"
 #include "docking/Docking.h"
 #include "shell/Autostart.h"
 #include "shell/DockWindow.h"
-#include "shell/Paths.h"
 #include "shell/RestartScript.h"
 #include "ui/ErrorBoundary.h"
+#include "ui/Log.h"
 #include "ui/FixedDialog.h"
 #include "ui/LaunchButton.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/TitleStrip.h"
-#include "ui/WebTarget.h"
 #include "ui/u_about.h"
 #include "ui/u_set.h"
 
@@ -44,8 +44,6 @@ static void registerResources()
 namespace tolvane::ui {
 
 namespace {
-
-const QString kFormSection = QStringLiteral("form");
 
 // Local files carried by a drop; other URLs are not ours to add.
 QStringList localFilesOf(const QMimeData* data)
@@ -80,7 +78,7 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
     Timer2.start(500);
     Timer3.start(5000);
 
-    runGuarded([this] { FormCreate(); });
+    guarded(platform_, [this] { FormCreate(); });
 }
 
 Tfrm_panel::~Tfrm_panel() = default;
@@ -166,24 +164,32 @@ void Tfrm_panel::buildPopupMenu()
 
 void Tfrm_panel::connectHandlers()
 {
-    connect(N1, &QAction::triggered, this, [this] { runGuarded([this] { N1Click(); }); });
-    connect(N2, &QAction::triggered, this, [this] { runGuarded([this] { N2Click(); }); });
-    connect(N3, &QAction::triggered, this, [this] { runGuarded([this] { N3Click(); }); });
-    connect(N5, &QAction::triggered, this, [this] { runGuarded([this] { N5Click(); }); });
-    connect(N6, &QAction::triggered, this, [this] { runGuarded([this] { N6Click(); }); });
-    connect(N8, &QAction::triggered, this, [this] { runGuarded([this] { N8Click(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { runGuarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { runGuarded([this] { Button2Click(); }); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
-    connect(sp, &PanelStatusBar::clicked, this, [this] { runGuarded([this] { spClick(); }); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { runGuarded([this] { Timer1Timer(); }); });
-    connect(&Timer2, &QTimer::timeout, this, [this] { runGuarded([this] { Timer2Timer(); }); });
-    connect(&Timer3, &QTimer::timeout, this, [this] { runGuarded([this] { Timer3Timer(); }); });
+    connect(N1, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N1Click));
+    connect(N2, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N2Click));
+    connect(N3, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N3Click));
+    connect(N5, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N5Click));
+    connect(N6, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N6Click));
+    connect(N8, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N8Click));
+    connect(Button1, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::Button2Click));
+    connect(CheckBox1, &QCheckBox::toggled, this, guardedSlot(platform_, this, &Tfrm_panel::CheckBox1Click));
+    connect(sp, &PanelStatusBar::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::spClick));
+    connect(&Timer1, &QTimer::timeout, this, guardedSlot(platform_, this, &Tfrm_panel::Timer1Timer));
+    connect(&Timer2, &QTimer::timeout, this, guardedSlot(platform_, this, &Tfrm_panel::Timer2Timer));
+    connect(&Timer3, &QTimer::timeout, this, guardedSlot(platform_, this, &Tfrm_panel::Timer3Timer));
 }
 
-void Tfrm_panel::runGuarded(const std::function<void()>& handler)
+std::optional<QString> Tfrm_panel::currentCategory() const
 {
-    guarded(platform_, handler);
+    const int current = PageControl1->currentIndex();
+    if (current < 0)
+        return std::nullopt;
+    return PageControl1->caption(current);
+}
+
+QString Tfrm_panel::positionFileName() const
+{
+    return environment_.programDirectory + QStringLiteral("temp.ini");
 }
 
 void Tfrm_panel::createStartupDialogs()
@@ -209,13 +215,11 @@ void Tfrm_panel::setOuterPosition(int left, int top)
 
 void Tfrm_panel::FormCreate()
 {
-    AnnouncementTitles.clear();
-    AnnouncementLinks.clear();
     LoadAutostartState();
     LoadPanelPosition();
     RemoveRestartScript();
-    PanelCatalogue = std::make_unique<ini::TIniFile>(environment_.programDirectory
-                                                           + QStringLiteral("config.ini"));
+    PanelCatalogue = std::make_unique<catalogue::Catalogue>(environment_.programDirectory
+                                                            + QStringLiteral("config.ini"));
     CategoryNames.clear();
     ItemNames.clear();
     additem();
@@ -230,7 +234,7 @@ void Tfrm_panel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        runGuarded([this] { FormShow(); });
+        guarded(platform_, [this] { FormShow(); });
     }
 }
 
@@ -242,7 +246,7 @@ void Tfrm_panel::FormShow()
 
 void Tfrm_panel::closeEvent(QCloseEvent* event)
 {
-    runGuarded([this] { FormClose(); });
+    guarded(platform_, [this] { FormClose(); });
     event->accept();
 }
 
@@ -278,17 +282,13 @@ void Tfrm_panel::paintEvent(QPaintEvent*)
 
 void Tfrm_panel::additem()
 {
-    PanelCatalogue->ReadSections(CategoryNames);
+    CategoryNames = PanelCatalogue->categories();
     for (const QString& category : std::as_const(CategoryNames)) {
         QWidget* page = PageControl1->addPage(category);
-        PanelCatalogue->ReadSection(category, ItemNames);
-        // A category shows its first eight items; the rest stay in the file.
-        const int shown = std::min<int>(ItemNames.size(), kMaxButtonsPerTab);
-        for (int i = 0; i < shown; ++i) {
-            const QString& item = ItemNames[i];
+        ItemNames = PanelCatalogue->items(category);
+        for (const QString& item : catalogue::Catalogue::shownItems(ItemNames)) {
             LaunchButton* button = addLaunchButton(page, item);
-            const QString target = PanelCatalogue->ReadString(category, item, QString());
-            const QIcon icon = IconForTarget(target);
+            const QIcon icon = IconForTarget(PanelCatalogue->target(category, item));
             if (!icon.isNull())
                 ImageList1 << icon;
             button->setImage(ImageList1.size() - 1, ImageList1.last());
@@ -306,18 +306,16 @@ LaunchButton* Tfrm_panel::addLaunchButton(QWidget* page, const QString& caption)
     connect(button, &QWidget::customContextMenuRequested, this, [this, button](const QPoint& at) {
         showPopupMenu(button->mapToGlobal(at), button);
     });
-    connect(button, &QPushButton::clicked, this, [this, button] {
-        runGuarded([this, button] { LaunchButtonClick(button); });
-    });
-    connect(button, &LaunchButton::mouseMoved, this, [this, button] {
-        runGuarded([this, button] { LaunchButtonMouseMove(button); });
-    });
+    connect(button, &QPushButton::clicked, this,
+            guardedSlot(platform_, [this, button] { LaunchButtonClick(button); }));
+    connect(button, &LaunchButton::mouseMoved, this,
+            guardedSlot(platform_, [this, button] { LaunchButtonMouseMove(button); }));
     return button;
 }
 
 QIcon Tfrm_panel::IconForTarget(const QString& target)
 {
-    return platform_.iconForPath(isWebTarget(target) ? GetIEAppPath() : target);
+    return platform_.iconForPath(catalogue::isWebTarget(target) ? GetIEAppPath() : target);
 }
 
 QString Tfrm_panel::GetIEAppPath()
@@ -329,21 +327,17 @@ QString Tfrm_panel::GetIEAppPath()
 
 void Tfrm_panel::LoadPanelPosition()
 {
-    const ini::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
+    const catalogue::PanelPosition position = catalogue::PositionFile(positionFileName()).load();
     // Always moved, even to where the window already is: an unmoved window
     // carries no position for the window manager, which would place it.
-    const int top = positions.ReadInteger(kFormSection, QStringLiteral("top"), 0);
-    move(outerGeometry().left(), top);
-    const int left = positions.ReadInteger(kFormSection, QStringLiteral("left"), 0);
-    move(left, top);
+    move(outerGeometry().left(), position.top);
+    move(position.left, position.top);
 }
 
 void Tfrm_panel::SavePanelPosition()
 {
-    ini::TIniFile positions(environment_.programDirectory + QStringLiteral("temp.ini"));
     const QRect outer = outerGeometry();
-    positions.WriteInteger(kFormSection, QStringLiteral("left"), outer.left());
-    positions.WriteInteger(kFormSection, QStringLiteral("top"), outer.top());
+    catalogue::PositionFile(positionFileName()).save({outer.left(), outer.top()});
 }
 
 void Tfrm_panel::RemoveRestartScript()
@@ -358,7 +352,10 @@ void Tfrm_panel::RestartPanel()
     shell::writeRestartScript(kRestartScriptName,
                               shell::restartScriptText(environment_.programPath,
                                                        QCoreApplication::applicationPid()));
+    // A script that cannot start throws: the error is shown and the panel
+    // stays, rather than quitting for good.
     platform_.startRestartScript(kRestartScriptName);
+    qCInfo(lcUi) << "restarting";
     platform_.quit();
 }
 
@@ -390,11 +387,10 @@ void Tfrm_panel::CheckBox1Click()
 
 void Tfrm_panel::LaunchButtonClick(LaunchButton* button)
 {
-    QString target;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->isPageShowing(i))
-            target = PanelCatalogue->ReadString(PageControl1->caption(i), button->text(), QString());
-    platform_.openTarget(target);
+    // Read at every click, so that a hand edit of the file counts at once;
+    // an empty target is still handed on.
+    const std::optional<QString> category = currentCategory();
+    platform_.openTarget(category ? PanelCatalogue->target(*category, button->text()) : QString());
 }
 
 void Tfrm_panel::LaunchButtonMouseMove(LaunchButton* button)
@@ -415,23 +411,17 @@ void Tfrm_panel::N1Click()
 
 void Tfrm_panel::N2Click()
 {
-    if (!popupItemName_.isEmpty())
-        for (int i = 0; i < PageControl1->count(); ++i)
-            if (PageControl1->isPageShowing(i))
-                PanelCatalogue->DeleteKey(PageControl1->caption(i), popupItemName_);
+    const std::optional<QString> category = currentCategory();
+    if (category && !popupItemName_.isEmpty())
+        PanelCatalogue->removeItem(*category, popupItemName_);
     RestartPanel();
 }
 
 void Tfrm_panel::N3Click()
 {
-    if (popupItemName_.isEmpty())
-        return;
-    for (int i = 0; i < PageControl1->count(); ++i) {
-        if (!PageControl1->isPageShowing(i))
-            continue;
-        const QString target = PanelCatalogue->ReadString(PageControl1->caption(i), popupItemName_, QString());
-        platform_.openTarget(shell::directoryPart(target));
-    }
+    const std::optional<QString> category = currentCategory();
+    if (category && !popupItemName_.isEmpty())
+        platform_.openTarget(catalogue::directoryPart(PanelCatalogue->target(*category, popupItemName_)));
 }
 
 void Tfrm_panel::N5Click()
@@ -443,9 +433,8 @@ void Tfrm_panel::N6Click()
 {
     if (!platform_.askYesNo(QStringLiteral("删除分类将同时删除分类下所有项目，是否删除"), QStringLiteral("提示")))
         return;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->isPageShowing(i))
-            PanelCatalogue->EraseSection(PageControl1->caption(i));
+    if (const std::optional<QString> category = currentCategory())
+        PanelCatalogue->removeCategory(*category);
     RestartPanel();
 }
 
@@ -467,8 +456,7 @@ void Tfrm_panel::Button2Click()
 
 void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
 {
-    frm_set = new Tfrm_set(this, platform_, environment_.programDirectory + QStringLiteral("config.ini"),
-                           [this] { RestartPanel(); });
+    frm_set = new Tfrm_set(this, platform_, PanelCatalogue->fileName(), [this] { RestartPanel(); });
     if (focusCategoryName)
         frm_set->focusCategoryName();
     frm_set->exec();
@@ -476,17 +464,12 @@ void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
 
 void Tfrm_panel::DropFiles(const QStringList& paths)
 {
-    if (PageControl1->count() == 0) {
+    const std::optional<QString> category = currentCategory();
+    if (!category) {
         openSettingsDialog(true);
         return;
     }
-    for (const QString& dropped : paths) {
-        const QString path = dropped.left(kMaxDroppedPathLength);
-        const QString name = shell::itemNameForPath(path);
-        for (int i = 0; i < PageControl1->count(); ++i)
-            if (PageControl1->isPageShowing(i))
-                PanelCatalogue->WriteString(PageControl1->caption(i), name, path);
-    }
+    PanelCatalogue->addDroppedPaths(*category, paths);
     RestartPanel();
 }
 
@@ -508,7 +491,7 @@ void Tfrm_panel::dropEvent(QDropEvent* event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    runGuarded([this, paths] { DropFiles(paths); });
+    guarded(platform_, [this, &paths] { DropFiles(paths); });
 }
 
 // ---- edge docking -----------------------------------------------------------
@@ -564,7 +547,7 @@ QString Tfrm_panel::GetTempDirectory()
 
 void Tfrm_panel::Timer3Timer()
 {
-    if (AnnouncementTitles.isEmpty())
+    if (Announcements.isEmpty())
         FetchAnnouncements();
     else
         ShowNextAnnouncement();
@@ -576,35 +559,26 @@ void Tfrm_panel::FetchAnnouncements()
         feed_ = std::make_unique<announcements::AnnouncementFeed>(environment_.feedUrl,
                                                                   [this] { return GetTempDirectory(); });
         connect(feed_.get(), &announcements::AnnouncementFeed::attemptFinished, this,
-                [this](const QStringList& titles, const QStringList& links) {
-                    runGuarded([&] { receiveAnnouncements(titles, links); });
-                });
+                guardedSlot(platform_, this, &Tfrm_panel::receiveAnnouncements));
     }
     feed_->startAttempt();
 }
 
 void Tfrm_panel::receiveAnnouncements(const QStringList& titles, const QStringList& links)
 {
-    if (!AnnouncementTitles.isEmpty() || titles.isEmpty())
-        return;
-    AnnouncementTitles = titles;
-    AnnouncementLinks = links;
+    Announcements.receive(titles, links);
 }
 
 void Tfrm_panel::ShowNextAnnouncement()
 {
-    const announcements::RotationStep step =
-        announcements::nextAnnouncement(AnnouncementIndex, static_cast<int>(AnnouncementTitles.size()));
-    AnnouncementIndex = step.nextIndex;
-    sp->setPanelText(1, AnnouncementTitles[step.shown]);
+    sp->setPanelText(1, Announcements.showNext());
 }
 
 void Tfrm_panel::spClick()
 {
-    const int count = AnnouncementTitles.size();
-    for (int i = 0; i < count; ++i)
-        if (sp->panelText(1) == AnnouncementTitles[i] && announcements::isWebLink(AnnouncementLinks.value(i)))
-            platform_.openTarget(AnnouncementLinks[i]);
+    const QString link = Announcements.linkToOpen();
+    if (!link.isEmpty())
+        platform_.openTarget(link);
 }
 
 }  // namespace tolvane::ui

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ini/IniFile.h"
+#include "announcements/Rotation.h"
+#include "catalogue/Catalogue.h"
 #include "shell/Platform.h"
 
 #include <QIcon>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -47,8 +49,6 @@ public:
     static constexpr int kClientWidth = 652;
     static constexpr int kClientHeight = 123;
     static constexpr int kBorder = 1;
-    static constexpr int kMaxButtonsPerTab = 8;
-    static constexpr int kMaxDroppedPathLength = 1024;
     static inline const QString kRestartScriptName = QStringLiteral("mirttemp.bat");
 
     // Lays the window out and runs FormCreate; the caller shows it.
@@ -83,9 +83,7 @@ public:
 
     QStringList CategoryNames;
     QStringList ItemNames;
-    QStringList AnnouncementTitles;
-    QStringList AnnouncementLinks;
-    int AnnouncementIndex = 0;
+    announcements::AnnouncementTicker Announcements;
 
     // The panel's outer position and size, read from the native window so
     // that a move the window system has made is seen at once.
@@ -146,7 +144,9 @@ private:
     void buildLayout();
     void buildPopupMenu();
     void connectHandlers();
-    void runGuarded(const std::function<void()>& handler);
+    // The category of the tab that is showing; none without tabs.
+    std::optional<QString> currentCategory() const;
+    QString positionFileName() const;
     void openSettingsDialog(bool focusCategoryName);
     void setHideStepEnabled(bool enabled);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);
@@ -154,7 +154,7 @@ private:
 
     shell::Platform& platform_;
     PanelEnvironment environment_;
-    std::unique_ptr<ini::TIniFile> PanelCatalogue;
+    std::unique_ptr<catalogue::Catalogue> PanelCatalogue;
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;

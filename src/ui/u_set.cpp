@@ -1,5 +1,6 @@
 #include "ui/u_set.h"
 
+#include "catalogue/PathNames.h"
 #include "ui/ErrorBoundary.h"
 
 #include <QFileDialog>
@@ -35,13 +36,6 @@ Widget* place(Widget* widget, const char* name, QRect geometry)
 }
 
 }  // namespace
-
-QString displayNameForFile(const QString& path)
-{
-    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype lastDot = fileName.lastIndexOf(QLatin1Char('.'));
-    return lastDot > 0 ? fileName.left(lastDot) : fileName;
-}
 
 Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath,
                    std::function<void()> restartPanel)
@@ -88,16 +82,13 @@ void Tfrm_set::buildControls()
     spPanel->setAlignment(Qt::AlignCenter);
     sp->addWidget(spPanel, 1);
 
-    const auto guardedSlot = [this](void (Tfrm_set::*handler)()) {
-        return [this, handler] { guarded(platform_, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, guardedSlot(&Tfrm_set::ListBox1Click));
-    connect(lv, &QTreeWidget::itemSelectionChanged, this, guardedSlot(&Tfrm_set::lvSelectItem));
-    connect(Button1, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button2Click));
-    connect(Button3, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button3Click));
-    connect(Button4, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button4Click));
-    connect(Button5, &QPushButton::clicked, this, guardedSlot(&Tfrm_set::Button5Click));
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, guardedSlot(platform_, this, &Tfrm_set::ListBox1Click));
+    connect(lv, &QTreeWidget::itemSelectionChanged, this, guardedSlot(platform_, this, &Tfrm_set::lvSelectItem));
+    connect(Button1, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button5Click));
 
     QWidget* const tabOrder[] = {Edit1, Button1, ListBox1, Button2, lv, Edit2, Edit3, Button3, Button4, Button5};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -118,9 +109,7 @@ void Tfrm_set::focusCategoryName()
 
 void Tfrm_set::FormCreate()
 {
-    QStringList categories;
-    SettingsCatalogue.ReadSections(categories);
-    ListBox1->addItems(categories);
+    ListBox1->addItems(SettingsCatalogue.categories());
     // Topmost, or the dialog opens beneath the panel.
     setWindowFlag(Qt::WindowStaysOnTopHint);
     SettingsChanged = 0;
@@ -138,13 +127,12 @@ void Tfrm_set::ListBox1Click()
 
 void Tfrm_set::ShowCategoryItems(const QString& category)
 {
-    QStringList keys;
-    SettingsCatalogue.ReadSection(category, keys);
-    if (keys.isEmpty())
+    const QStringList items = SettingsCatalogue.items(category);
+    if (items.isEmpty())
         return;
     lv->clear();
-    for (const QString& key : keys)
-        new QTreeWidgetItem(lv, {key, SettingsCatalogue.ReadString(category, key, QString())});
+    for (const QString& item : items)
+        new QTreeWidgetItem(lv, {item, SettingsCatalogue.target(category, item)});
 }
 
 void Tfrm_set::lvSelectItem()
@@ -168,7 +156,7 @@ void Tfrm_set::Button2Click()
     const int row = selectedCategoryRow();
     if (row < 0)
         return;
-    SettingsCatalogue.EraseSection(Edit1->text());
+    SettingsCatalogue.removeCategory(Edit1->text());
     {
         // Qt would choose the next row; the list is left without a chosen row.
         const QSignalBlocker blocker(ListBox1);
@@ -193,7 +181,7 @@ void Tfrm_set::Button3Click()
         }
         return;
     }
-    SettingsCatalogue.WriteString(Edit1->text(), Edit2->text(), Edit3->text());
+    SettingsCatalogue.addItem(Edit1->text(), Edit2->text(), Edit3->text());
     SettingsChanged = 1;
     new QTreeWidgetItem(lv, {Edit2->text(), Edit3->text()});
     Edit2->clear();
@@ -211,7 +199,7 @@ void Tfrm_set::Button4Click()
         showHint(SelectItemToDelete);
         return;
     }
-    SettingsCatalogue.DeleteKey(Edit1->text(), selected.first()->text(0));
+    SettingsCatalogue.removeItem(Edit1->text(), selected.first()->text(0));
     {
         // Qt would choose the next row; the list is left without a chosen row.
         const QSignalBlocker blocker(lv);
@@ -242,7 +230,7 @@ void Tfrm_set::Button5Click()
         return;
     const QString path = od->selectedFiles().value(0);
     Edit3->setText(path);
-    Edit2->setText(displayNameForFile(path));
+    Edit2->setText(catalogue::displayNameForFile(path));
 }
 
 void Tfrm_set::FormCloseQuery()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ini/IniFile.h"
-
+#include "catalogue/Catalogue.h"
 #include "ui/FixedDialog.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,11 +21,6 @@ class Platform;
 }
 
 namespace tolvane::ui {
-
-// The display name offered for a chosen file: its file name (after the last
-// '/') without the last extension. A name without a dot, or whose only dot
-// is its first character (".bashrc"), stays whole.
-QString displayNameForFile(const QString& path);
 
 // The settings dialog: lists the categories of the catalogue and the items
 // of the chosen one, adds and deletes both straight in the catalogue file,
@@ -64,7 +59,7 @@ private:
 
     shell::Platform& platform_;
     std::function<void()> restartPanel_;
-    ini::TIniFile SettingsCatalogue;
+    catalogue::Catalogue SettingsCatalogue;
     int SettingsChanged = 0;
 
     QGroupBox* GroupBox1;

@@ -508,28 +508,6 @@ private slots:
         QCOMPARE(edit("Edit2")->text(), displayName);
     }
 
-    void displayNameDropsOnlyTheLastExtension_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("displayName");
-        QTest::newRow("plain") << "/usr/share/doc/index.html" << "index";
-        QTest::newRow("dot in a folder name") << "/opt/app.d/README" << "README";
-        QTest::newRow("last extension only") << "/tmp/archive.tar.gz" << "archive.tar";
-        QTest::newRow("hidden file") << "/home/u/.bashrc" << ".bashrc";
-        QTest::newRow("hidden file with extension") << "/home/u/.config.bak" << ".config";
-        QTest::newRow("trailing dot") << "/tmp/name." << "name";
-        QTest::newRow("colon is an ordinary character") << "/mnt/c:x.exe" << "c:x";
-        QTest::newRow("bare name") << "notepad.exe" << "notepad";
-        QTest::newRow("folder") << "/srv/data/" << "";
-    }
-
-    void displayNameDropsOnlyTheLastExtension()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, displayName);
-        QCOMPARE(tolvane::ui::displayNameForFile(path), displayName);
-    }
-
     void aReadOnlyCatalogueReportsTheFileAndChangesNothing()
     {
         writeCatalogue(Fixture);

@@ -112,6 +112,7 @@ private slots:
     void positionFileRules_data();
     void positionFileRules();
     void restartFailsCleanlyWhenScriptCannotBeCreated();
+    void restartThatCannotStartIsShownAndThePanelStays();
     void dropWritesItemsIntoTheShowingCategory();
     void dropOntoReadOnlyCatalogueShowsErrorWithoutRestart();
     void dropOntoPanelWithoutTabsOpensSettings();
@@ -436,6 +437,18 @@ void PanelTest::restartFailsCleanlyWhenScriptCannotBeCreated()
     QVERIFY(!fixture.readFile("temp.ini").isEmpty());
 }
 
+void PanelTest::restartThatCannotStartIsShownAndThePanelStays()
+{
+    PanelFixture fixture(kTwoCategories);
+    auto& panel = fixture.panel();
+    panel.show();
+    fixture.platform.restartFails = true;
+    panel.N2->trigger();
+    QCOMPARE(fixture.platform.errors, QStringList{"Unable to run mirttemp.bat."});
+    QCOMPARE(fixture.platform.quitCount, 0);
+    QVERIFY(panel.isVisible());
+}
+
 void PanelTest::dropWritesItemsIntoTheShowingCategory()
 {
     QByteArray catalogue = "[Tools]\r\nREADME.txt=/old/readme\r\n";
@@ -530,20 +543,18 @@ void PanelTest::announcementsRotateAndOpenOnlyWebLinks()
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.AnnouncementTitles = QStringList{"A", "B", "C"};
-    panel.AnnouncementLinks = QStringList{"http://a.example", "/usr/bin/xterm", "www.c.example"};
+    panel.Announcements.receive({"A", "B", "C"}, {"http://a.example", "/usr/bin/xterm", "www.c.example"});
     QStringList shown;
     for (int tick = 0; tick < 9; ++tick) {
         panel.Timer3Timer();
         shown << panel.sp->panelText(1);
+        // A click opens the link of the title on show, web addresses only.
+        panel.spClick();
     }
     QCOMPARE(shown, (QStringList{"A", "B", "C", "A", "A", "B", "C", "A", "A"}));
-    panel.spClick();
-    panel.sp->setPanelText(1, "B");
-    panel.spClick();
-    panel.sp->setPanelText(1, "C");
-    panel.spClick();
-    QCOMPARE(fixture.platform.opened, (QStringList{"http://a.example", "www.c.example"}));
+    QCOMPARE(fixture.platform.opened, (QStringList{"http://a.example", "www.c.example", "http://a.example",
+                                                   "http://a.example", "www.c.example", "http://a.example",
+                                                   "http://a.example"}));
 }
 
 void PanelTest::autostartBoxFollowsTheEntry()

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace tolvane::testing {
 
 // Records what the windows ask of the desktop, and answers as a test sets it.
@@ -18,6 +20,7 @@ public:
     int quitCount = 0;
 
     bool answerYes = true;
+    bool restartFails = false;
     std::optional<QPoint> cursor;
     int screenWidth = 1024;
     QString browser = QStringLiteral("/usr/bin/fake-browser");
@@ -46,7 +49,12 @@ public:
     }
 
     void showError(const QString& message) override { errors << message; }
-    void startRestartScript(const QString& scriptName) override { restartScripts << scriptName; }
+    void startRestartScript(const QString& scriptName) override
+    {
+        if (restartFails)
+            throw std::runtime_error("Unable to run " + scriptName.toStdString());
+        restartScripts << scriptName;
+    }
     void quit() override { ++quitCount; }
     std::optional<QPoint> cursorPos() override { return cursor; }
     int primaryScreenWidth() override { return screenWidth; }

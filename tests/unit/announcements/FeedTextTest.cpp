@@ -72,6 +72,26 @@ TEST(Rotation, IndexPastAShrunkListWraps)
     EXPECT_EQ(step.nextIndex, 0);
 }
 
+TEST(Ticker, KeepsTheFirstAnnouncementsAndOpensTheLinkOfTheTitleOnShow)
+{
+    AnnouncementTicker ticker;
+    ticker.receive({}, {});
+    EXPECT_TRUE(ticker.isEmpty());
+    // Two titles alike: each click opens the link of the one on show.
+    ticker.receive({"Same", "Local", "Same"}, {"http://one.example", "/usr/bin/xterm", "www.two.example"});
+    ticker.receive({"Later"}, {"http://later.example"});
+    EXPECT_EQ(ticker.linkToOpen(), QString());
+    QStringList shown;
+    QStringList opened;
+    for (int tick = 0; tick < 5; ++tick) {
+        shown << ticker.showNext();
+        opened << ticker.linkToOpen();
+    }
+    EXPECT_EQ(shown, (QStringList{"Same", "Local", "Same", "Same", "Same"}));
+    EXPECT_EQ(opened, (QStringList{"http://one.example", "", "www.two.example", "http://one.example",
+                                   "http://one.example"}));
+}
+
 TEST(WebLink, AcceptsOnlyWebAddresses)
 {
     const std::pair<const char*, bool> cases[] = {

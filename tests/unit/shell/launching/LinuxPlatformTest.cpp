@@ -100,6 +100,23 @@ TEST(LinuxPlatformTest, RestartScriptRunsWithShInTheCurrentDirectoryOutputDiscar
     EXPECT_FALSE(launchtest::hasZombieChild());
 }
 
+TEST(LinuxPlatformTest, ARestartScriptThatCannotStartIsReportedByItsFullName)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    LinuxPlatform platform(directory.filePath("no-such-shell"));
+    QString message;
+    try {
+        platform.startRestartScript("restart.sh");
+    } catch (const std::runtime_error& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(message, "Unable to run " + QDir(directory.path()).absoluteFilePath("restart.sh"));
+}
+
 TEST(LinuxPlatformTest, QuitEndsTheEventLoopWithZero)
 {
     LinuxPlatform platform;

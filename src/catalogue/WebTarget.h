@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace tolvane::ui {
+namespace tolvane::catalogue {
 
 // Whether a launch target takes the browser's icon: it begins with "HTTP:"
 // or "WWW.", or ends with ".COM", ".NET", ".ORG" or ".CN". Only the ASCII
@@ -10,4 +10,4 @@ namespace tolvane::ui {
 // a target shorter than the text never matches it.
 bool isWebTarget(const QString& target);
 
-}  // namespace tolvane::ui
+}  // namespace tolvane::catalogue

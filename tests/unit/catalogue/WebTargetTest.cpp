@@ -1,4 +1,4 @@
-#include "ui/WebTarget.h"
+#include "catalogue/WebTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class WebTargetTest : public ::testing::TestWithParam<Case> {};
 TEST_P(WebTargetTest, ClassifiesTarget)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(tolvane::ui::isWebTarget(QString::fromUtf8(c.target)), c.web) << c.target;
+    EXPECT_EQ(tolvane::catalogue::isWebTarget(QString::fromUtf8(c.target)), c.web) << c.target;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, WebTargetTest, ::testing::Values(

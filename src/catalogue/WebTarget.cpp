@@ -1,8 +1,8 @@
-#include "ui/WebTarget.h"
+#include "catalogue/WebTarget.h"
 
 #include <array>
 
-namespace tolvane::ui {
+namespace tolvane::catalogue {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool isWebTarget(const QString& target)
     return false;
 }
 
-}  // namespace tolvane::ui
+}  // namespace tolvane::catalogue

@@ -1,0 +1,7 @@
+#include "announcements/Log.h"
+
+namespace tolvane::announcements {
+
+Q_LOGGING_CATEGORY(lcFeed, "tolvane.feed", QtWarningMsg)
+
+}  // namespace tolvane::announcements

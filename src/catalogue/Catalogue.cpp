@@ -1,0 +1,64 @@
+#include "catalogue/Catalogue.h"
+
+#include "catalogue/Log.h"
+#include "catalogue/PathNames.h"
+
+#include <utility>
+
+namespace tolvane::catalogue {
+
+Catalogue::Catalogue(QString fileName) : file_(std::move(fileName)) {}
+
+QStringList Catalogue::categories() const
+{
+    QStringList names;
+    file_.ReadSections(names);
+    return names;
+}
+
+QStringList Catalogue::items(const QString& category) const
+{
+    QStringList names;
+    file_.ReadSection(category, names);
+    return names;
+}
+
+QStringList Catalogue::shownItems(const QStringList& items)
+{
+    return items.mid(0, kMaxShownItems);
+}
+
+QString Catalogue::target(const QString& category, const QString& item) const
+{
+    return file_.ReadString(category, item, QString());
+}
+
+void Catalogue::addDroppedPaths(const QString& category, const QStringList& paths)
+{
+    QList<QPair<QString, QString>> entries;
+    entries.reserve(paths.size());
+    for (const QString& dropped : paths) {
+        const QString path = dropped.left(kMaxDroppedPathLength);
+        entries.append({itemNameForPath(path), path});
+    }
+    file_.WriteStrings(category, entries);
+    qCInfo(lcCatalogue) << "added" << entries.size() << "dropped paths to category" << category;
+}
+
+void Catalogue::addItem(const QString& category, const QString& name, const QString& target)
+{
+    file_.WriteString(category, name, target);
+}
+
+void Catalogue::removeItem(const QString& category, const QString& name)
+{
+    file_.DeleteKey(category, name);
+}
+
+void Catalogue::removeCategory(const QString& category)
+{
+    file_.EraseSection(category);
+    qCInfo(lcCatalogue) << "removed category" << category;
+}
+
+}  // namespace tolvane::catalogue
