@@ -191,7 +191,7 @@ TEST(HungWriter, OthersGiveUpWithTheWriteErrorAndLeaveTheFile)
     ::close(ready[0]);
     ::close(ready[1]);
 
-    EXPECT_EQ(message, QStringLiteral("Unable to write to ") + QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(message.toStdString(), "Unable to write to " + QFileInfo(path).absoluteFilePath().toStdString());
     // It waited for the holder rather than failing at once, and gave up
     // rather than hanging along with it.
     EXPECT_GE(waited, kWriteLockWait);
