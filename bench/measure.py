@@ -227,6 +227,9 @@ def ini_engine(build):
                      f"libinih {fmt_us(inih)}, raw read {fmt_us(raw)}",
                      f"all values / raw read = {panel / raw:.1f}x{target}; "
                      f"all values / libinih = {panel / inih:.1f}x"))
+    rows.append(("INI one write, 10 / 1000 sections",
+                 f"{fmt_us(medians['WriteOneValue/10'])} / {fmt_us(medians['WriteOneValue/1000'])}",
+                 "lock, read, edit and flushed replacement (no target)"))
     return rows
 
 

@@ -1,5 +1,6 @@
 // Reading large catalogues: the file's bytes, the panel's access pattern
-// through TIniFile, one parse, and libinih parsing the same file.
+// through TIniFile, one parse, and libinih parsing the same file; and the
+// cost of one write (lock, read, edit, flushed replacement) into them.
 
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
@@ -110,10 +111,25 @@ void InihParseOnce(benchmark::State& state)
     }
 }
 
+// One value rewritten again and again, in a copy of the catalogue so that
+// the files the reads use stay settled.
+void WriteOneValue(benchmark::State& state)
+{
+    const QString path = catalogueFile(int(state.range(0))) + QStringLiteral(".written");
+    QFile::remove(path);
+    if (!QFile::copy(catalogueFile(int(state.range(0))), path))
+        throw std::runtime_error("cannot copy the benchmark catalogue");
+    TIniFile ini(path);
+    int round = 0;
+    for (auto _ : state)
+        ini.WriteString(QStringLiteral("Category 0"), QStringLiteral("Item 0"), QString::number(++round));
+}
+
 BENCHMARK(RawRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PanelAccessPattern)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(InihParseOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteOneValue)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,15 @@
 #include "ini/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <optional>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,16 +27,9 @@ std::string directoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file that a write to path changes: a symbolic link's target.
-std::optional<std::string> writeTarget(const std::string& path)
+std::string baseNameOf(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return std::nullopt;
-    return std::string(resolved);
+    return path.substr(path.rfind('/') + 1);
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -59,13 +56,67 @@ bool writeAll(int fd, const QByteArray& bytes)
 int createSibling(const std::string& target, mode_t mode, std::string& siblingPath)
 {
     const std::string directory = directoryOf(target);
-    const std::string base = target.substr(target.rfind('/') + 1);
+    const std::string base = baseNameOf(target);
     siblingPath = directory + "/." + base + '.' + std::to_string(::getpid()) + '.' + std::to_string(::gettid()) + ".tmp";
     ::unlink(siblingPath.c_str());
     return ::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+// The process id in the name of a sibling file of base
+// (".<base>.<pid>.<tid>.tmp"); nothing for any other name.
+std::optional<pid_t> siblingWriter(std::string_view name, const std::string& base)
+{
+    const std::string prefix = '.' + base + '.';
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view ids = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto dot = ids.find('.');
+    const auto allDigits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dot == std::string_view::npos || !allDigits(ids.substr(0, dot)) || !allDigits(ids.substr(dot + 1)))
+        return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(ids.data(), ids.data() + dot, pid);
+    if (error != std::errc())
+        return std::nullopt;
+    return pid;
+}
+
+// A process that lives but belongs to another user answers EPERM: it runs.
+bool processIsGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void removeStaleSiblings(const std::string& target)
+{
+    DIR* directory = ::opendir(directoryOf(target).c_str());
+    if (directory == nullptr)
+        return;
+    const std::string base = baseNameOf(target);
+    while (const dirent* entry = ::readdir(directory)) {
+        const auto writer = siblingWriter(entry->d_name, base);
+        // One that cannot be removed now is tried again by the next write.
+        if (writer && processIsGone(*writer))
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
 }  // namespace
+
+std::optional<std::string> writeTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return std::string(resolved);
+}
 
 bool mayWriteFile(const std::string& path)
 {
@@ -86,6 +137,7 @@ bool replaceFileContents(const std::string& path, const QByteArray& bytes)
     const auto target = writeTarget(path);
     if (!target || !mayWriteFile(*target))
         return false;
+    removeStaleSiblings(*target);
 
     struct stat existing {};
     const bool exists = ::stat(target->c_str(), &existing) == 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <string>
 
 namespace tolvane::ini {
@@ -13,6 +14,10 @@ namespace tolvane::ini {
 // to root as well, whom access() never refuses.
 bool mayWriteFile(const std::string& path);
 
+// The file that a write to path changes: a symbolic link's target, else path
+// itself. Nothing when the link leads nowhere.
+std::optional<std::string> writeTarget(const std::string& path);
+
 // Replaces the file's content with bytes, or leaves the file as it was.
 // The bytes go to a new sibling file which is flushed to disk (fsync) and
 // then renamed over the file, so the file is never seen half-written. The
@@ -20,6 +25,12 @@ bool mayWriteFile(const std::string& path);
 // A symbolic link is followed: its target is replaced, the link stays.
 // False when the file may not be written or any step fails (no space, an
 // I/O error); the sibling file is then removed again.
+//
+// The sibling's name, ".<name>.<pid>.<tid>.tmp", holds the writer's process
+// and thread ids. A writer killed between creating and renaming its sibling
+// leaves it behind; every write first removes the siblings of the file whose
+// process no longer runs, and only those. The caller holds the file's
+// WriteLock, so no other writer is creating or renaming one meanwhile.
 bool replaceFileContents(const std::string& path, const QByteArray& bytes);
 
 }  // namespace tolvane::ini

@@ -4,10 +4,12 @@
 #include "ini/IniDocument.h"
 #include "ini/IniFileCache.h"
 #include "ini/IniText.h"
+#include "ini/WriteLock.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 namespace tolvane::ini {
@@ -29,10 +31,11 @@ EIniFileException refusedWrite(const QString& fileName)
     return EIniFileException(QStringLiteral("Unable to write to %1").arg(fullName(fileName)));
 }
 
-// The document a write starts from; a missing file is an empty one.
+// The document a write starts from, as it is on disk; a missing file is an
+// empty one.
 std::shared_ptr<const IniDocument> documentToRewrite(const QString& fileName)
 {
-    const LoadedFile file = IniFileCache::shared().load(nativePath(fileName));
+    const LoadedFile file = IniFileCache::shared().loadFromDisk(nativePath(fileName));
     switch (file.state) {
     case FileState::Present:
         return file.document;
@@ -52,6 +55,30 @@ void commit(const QString& fileName, const QByteArray& bytes)
     IniFileCache::shared().forget(path);
     if (!written)
         throw refusedWrite(fileName);
+}
+
+// The write lock of the file. A file that may not be written gets none: it
+// is read and edited without, and nothing is created beside it, since its
+// write is refused anyway (or there is nothing to write).
+std::optional<WriteLock> lockForRewrite(const QString& fileName)
+{
+    const auto target = writeTarget(nativePath(fileName));
+    if (!target || !mayWriteFile(*target))
+        return std::nullopt;
+    auto lock = WriteLock::acquire(*target);
+    if (!lock)
+        throw refusedWrite(fileName);
+    return lock;
+}
+
+// One read-modify-write of the file under its write lock. edit gives the
+// file's next bytes, or nothing when nothing changes.
+template <typename Edit>
+void rewrite(const QString& fileName, Edit edit)
+{
+    const std::optional<WriteLock> lock = lockForRewrite(fileName);
+    if (const std::optional<QByteArray> bytes = edit(*documentToRewrite(fileName)))
+        commit(fileName, *bytes);
 }
 
 }  // namespace
@@ -93,11 +120,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString sectionName = normalizedName(section);
-    const QString keyName = normalizedName(key);
-    if (!isStorableSection(sectionName) || !isStorableKey(keyName))
-        throw refusedWrite(fileName_);
-    commit(fileName_, documentToRewrite(fileName_)->withValue(sectionName, keyName, storableValue(value)));
+    WriteStrings(section, {{key, value}});
 }
 
 void TIniFile::WriteStrings(const QString& section, const QList<QPair<QString, QString>>& keyValues)
@@ -105,17 +128,22 @@ void TIniFile::WriteStrings(const QString& section, const QList<QPair<QString, Q
     const QString sectionName = normalizedName(section);
     if (!isStorableSection(sectionName))
         throw refusedWrite(fileName_);
-    for (const auto& [key, value] : keyValues)
-        if (!isStorableKey(normalizedName(key)))
-            throw refusedWrite(fileName_);
-    std::shared_ptr<const IniDocument> document = documentToRewrite(fileName_);
-    QByteArray bytes;
+    QList<QPair<QString, QString>> entries;
+    entries.reserve(keyValues.size());
     for (const auto& [key, value] : keyValues) {
-        bytes = document->withValue(sectionName, normalizedName(key), storableValue(value));
-        document = std::make_shared<const IniDocument>(bytes);
+        QString keyName = normalizedName(key);
+        if (!isStorableKey(keyName))
+            throw refusedWrite(fileName_);
+        entries.append({std::move(keyName), storableValue(value)});
     }
-    if (!keyValues.isEmpty())
-        commit(fileName_, bytes);
+    if (entries.isEmpty())
+        return;
+    rewrite(fileName_, [&](const IniDocument& document) -> std::optional<QByteArray> {
+        QByteArray bytes = document.withValue(sectionName, entries.front().first, entries.front().second);
+        for (qsizetype i = 1; i < entries.size(); ++i)
+            bytes = IniDocument(bytes).withValue(sectionName, entries[i].first, entries[i].second);
+        return bytes;
+    });
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -126,9 +154,9 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     try {
-        const auto bytes = documentToRewrite(fileName_)->withoutKey(normalizedName(section), normalizedName(key));
-        if (bytes)
-            commit(fileName_, *bytes);
+        rewrite(fileName_, [&](const IniDocument& document) {
+            return document.withoutKey(normalizedName(section), normalizedName(key));
+        });
     } catch (const EIniFileException&) {
         // Callers rely on a refused removal passing unreported; the entry stays.
     }
@@ -136,9 +164,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 
 void TIniFile::EraseSection(const QString& section)
 {
-    const auto bytes = documentToRewrite(fileName_)->withoutSection(normalizedName(section));
-    if (bytes)
-        commit(fileName_, *bytes);
+    rewrite(fileName_, [&](const IniDocument& document) { return document.withoutSection(normalizedName(section)); });
 }
 
 }  // namespace tolvane::ini

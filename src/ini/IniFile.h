@@ -39,6 +39,15 @@ public:
 // structure: a key holding '=' or starting with '[' or ';', a section name
 // holding ']'. DeleteKey passes over a refused write in silence, as its
 // callers expect; removing what is not there writes nothing.
+//
+// Every write reads the file, edits it and replaces it while holding the
+// file's write lock (WriteLock.h), and reads it from disk, never from a
+// parsed copy, so that it starts from the newest content and no write of
+// another process or thread is lost. A write that does not get the lock
+// within kWriteLockWait (another writer hangs) is refused as above, the file
+// left as it was. Reads take no lock: the file is always replaced whole.
+// Sibling files that killed writers left behind are removed by the next
+// write (AtomicFile.h).
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
@@ -51,9 +60,9 @@ public:
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
-    // Writes every pair into one section in one replacement of the file, as
-    // WriteString would one after another; when a name is refused, nothing
-    // is written.
+    // Writes every pair as WriteString would, into one section, in one
+    // rewrite of the file; a later pair of the same key wins. When any name
+    // is refused, nothing is written. An empty list writes nothing.
     void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& keyValues);
     void WriteInteger(const QString& section, const QString& key, int value);
     void DeleteKey(const QString& section, const QString& key);

@@ -94,10 +94,10 @@ LoadedFile IniFileCache::load(const std::string& path)
         if (copy != copies_.end() && copy->stamp == stampOf(st))
             return {FileState::Present, copy->document};
     }
-    return readFile(path);
+    return loadFromDisk(path);
 }
 
-LoadedFile IniFileCache::readFile(const std::string& path)
+LoadedFile IniFileCache::loadFromDisk(const std::string& path)
 {
     const long long readStartNs = wallClockNs();
     // O_NONBLOCK: a FIFO put in the file's place must not hang the caller.

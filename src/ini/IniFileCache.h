@@ -44,6 +44,10 @@ public:
 
     // The file's document, from the copy when it is still valid.
     LoadedFile load(const std::string& path);
+    // The file's document read from disk now, whatever copy is kept: the
+    // base of a write, which must not rest on the stamp check when another
+    // process has just replaced the file.
+    LoadedFile loadFromDisk(const std::string& path);
     // Drops the copy of a file the caller has just rewritten.
     void forget(const std::string& path);
 
@@ -56,8 +60,6 @@ private:
         FileStamp stamp;
         std::shared_ptr<const IniDocument> document;
     };
-
-    LoadedFile readFile(const std::string& path);
 
     const std::chrono::nanoseconds settleTime_;
     const std::size_t capacity_;

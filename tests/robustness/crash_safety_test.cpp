@@ -1,6 +1,8 @@
 // A process that rewrites config.ini in a loop is killed with SIGKILL at
 // random moments; the file must always be one of the complete contents the
-// loop writes, never a half-written mix, and a later write must still work.
+// loop writes, never a half-written mix, and a later write must still work
+// and clear away the sibling files the killed writers left, but not the one
+// of a writer that still runs.
 
 #include "ini/IniFile.h"
 
@@ -62,7 +64,8 @@ TEST(CrashSafety, FileIsAlwaysCompleteWhenTheWriterIsKilled)
     ASSERT_NE(longState.size(), shortState.size());
 
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+    // Wide enough that a loaded machine still finishes a write or two before the kill.
+    std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
     std::set<QByteArray> statesSeen;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t writer = fork();
@@ -93,7 +96,24 @@ TEST(CrashSafety, FileIsAlwaysCompleteWhenTheWriterIsKilled)
     EXPECT_LE(others.size(), kKills);
     RecordProperty("stray_sibling_files", static_cast<int>(others.size()));
 
+    // A process that still runs, as a writer would that is busy elsewhere.
+    const pid_t live = fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        pause();
+        _exit(0);
+    }
+    const QString liveSibling = QStringLiteral(".config.ini.%1.%1.tmp").arg(live);
+    QFile(directory.filePath(liveSibling)).open(QIODevice::WriteOnly);
+
     ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), QStringLiteral("/usr/bin/nano"));
+    ::kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
+    QStringList left = QDir(directory.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.removeOne(QStringLiteral("config.ini"));
+    EXPECT_EQ(left, QStringList{liveSibling}) << "the write left siblings of dead writers, or removed a live one's";
+    RecordProperty("stale_siblings_after_next_write", static_cast<int>(left.size() - left.count(liveSibling)));
+
     EXPECT_EQ(ini.ReadString(QStringLiteral("Tools"), QStringLiteral("Editor"), QString()),
               QStringLiteral("/usr/bin/nano"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Web"), QStringLiteral("Home"), QString()),

@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tolvane::ini {
 namespace {
@@ -132,6 +134,35 @@ TEST_F(TIniFileRefusal, RewriteKeepsPermissionBitsAndFollowsSymbolicLinks)
     fresh.WriteString("A", "k", "1");
     ::umask(previousMask);
     EXPECT_EQ(modeOf(path("fresh.ini")), 0640u);
+}
+
+// Sibling files are named ".<file>.<pid>.<tid>.tmp"; a write removes those
+// of the file whose process has ended, and nothing else.
+TEST_F(IniFileTest, AWriteRemovesSiblingsOfEndedWritersOnly)
+{
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const QString gone = QString::number(ended);
+    const QString running = QString::number(::getpid());
+
+    writeBytes(kCatalogue);
+    const QStringList kept{
+        ".config.ini." + running + ".7.tmp",  // a process that runs
+        ".other.ini." + gone + ".7.tmp",      // another file's
+        ".config.ini." + gone + ".tmp",       // not a sibling's name
+        ".config.ini.x" + gone + ".7.tmp",
+        ".config.ini." + gone + ".7.tmp.bak",
+    };
+    for (const QString& name : kept + QStringList{".config.ini." + gone + ".7.tmp", ".config.ini." + gone + ".1.tmp"})
+        writeBytes("partial", name);
+
+    TIniFile(path()).WriteString("A", "j", "2");
+    QStringList expected = kept + QStringList{"config.ini"};
+    expected.sort();
+    EXPECT_EQ(directoryEntries(), expected);
 }
 
 }  // namespace

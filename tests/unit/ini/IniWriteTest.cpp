@@ -81,6 +81,14 @@ TEST_F(TIniFileWrite, BytesAfterWrites)
         {"a UTF-8 byte-order mark is kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n",
          [](TIniFile& ini) { ini.WriteString("A", "k", "2"); }, "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
         {"empty names are stored", std::nullopt, [](TIniFile& ini) { ini.WriteString("", "", "v"); }, "[]\r\n=v\r\n"},
+        {"WriteStrings writes every pair into one section, a later pair of a key wins",
+         "[A]\r\nk=1\r\n[B]\r\nx=2\r\n",
+         [](TIniFile& ini) {
+             ini.WriteStrings(" a ", {{"j", "2"}, {"K", "3"}, {"J", "4"}, {"n", "x\ny"}});
+             ini.WriteStrings("C", {{"c", "5"}});
+             ini.WriteStrings("D", {});
+         },
+         "[A]\r\nk=3\r\nj=4\r\nn=x y\r\n[B]\r\nx=2\r\n[C]\r\nc=5\r\n"},
         {"names lose surrounding blanks, values are stored unchanged", std::nullopt,
          [](TIniFile& ini) { ini.WriteString(" A\t", "  k ", " \"v\" "); }, "[A]\r\nk= \"v\" \r\n"},
     };
@@ -159,6 +167,29 @@ TEST_F(TIniFileWrite, StructureSafety)
         EXPECT_EQ(ini.ReadString("B", "x", ""), "2");
         ini.ReadSection("B", list);
         EXPECT_EQ(list, QStringList{"x"});
+    }
+}
+
+TEST_F(TIniFileWrite, WriteStringsWritesNothingWhenAnyNameIsRefused)
+{
+    const QByteArray start = "[A]\r\nk=1\r\n";
+    struct Case {
+        const char* label;
+        QString section;
+        QList<QPair<QString, QString>> keyValues;
+    };
+    const Case cases[] = {
+        {"a refused key after a good one", "A", {{"j", "2"}, {"x=evil", "3"}}},
+        {"a refused key before a good one", "A", {{"[B]", "2"}, {"j", "3"}}},
+        {"a refused section", "A]", {{"j", "2"}}},
+        {"a refused section without pairs", "A]", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeBytes(start);
+        TIniFile ini(path());
+        EXPECT_THROW(ini.WriteStrings(c.section, c.keyValues), EIniFileException);
+        EXPECT_EQ(readBytes(), start);
     }
 }
 
