@@ -9,6 +9,7 @@ TOLVANE_BUILD_PACKAGES=(
   libcurl4-openssl-dev libglib2.0-dev libxcb1-dev
   adwaita-icon-theme hicolor-icon-theme fonts-wqy-microhei
 )
+TOLVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 TOLVANE_RUN_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
