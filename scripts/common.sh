@@ -15,6 +15,7 @@ TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
   xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils wmctrl imagemagick desktop-file-utils
   clang-14 libclang-rt-14-dev
+  qt6-translations-l10n
 )
 
 # Installs the Debian packages that are missing; `apt-get update` runs once
