@@ -14,7 +14,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr const char* kProgram = "/usr/lib/tolvane/";
+constexpr const char* kProgram = "/usr/libexec/tolvane/";
 constexpr const char* kHome = "/home/ann";
 
 struct RuleCase {
@@ -95,7 +95,7 @@ public:
 
     DataLocation perUserLocation() const
     {
-        return decideDataLocation({QStringLiteral("/usr/lib/tolvane/"), false, path("config/xdg"),
+        return decideDataLocation({QStringLiteral("/usr/libexec/tolvane/"), false, path("config/xdg"),
                                    path("etc-xdg"), path("home")},
                                   [](const QString& p) { return QFileInfo::exists(p); });
     }
