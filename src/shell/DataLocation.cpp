@@ -87,6 +87,21 @@ void copySeed(const QString& source, const QString& target)
                                  + out.errorString().toStdString());
 }
 
+DataLocationInputs currentInputs()
+{
+    DataLocationInputs inputs;
+    inputs.programDirectory = programDirectory();
+    // Creating a file needs write and search permission on the directory.
+    inputs.programDirectoryWritable =
+        !inputs.programDirectory.isEmpty()
+        && ::faccessat(AT_FDCWD, QFile::encodeName(inputs.programDirectory).constData(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
+    inputs.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    inputs.configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    inputs.home = qEnvironmentVariable("HOME");
+    return inputs;
+}
+
 }  // namespace
 
 DataLocation decideDataLocation(const DataLocationInputs& inputs,
@@ -108,24 +123,9 @@ DataLocation decideDataLocation(const DataLocationInputs& inputs,
     return location;
 }
 
-DataLocationInputs currentDataLocationInputs()
-{
-    DataLocationInputs inputs;
-    inputs.programDirectory = programDirectory();
-    // Creating a file needs write and search permission on the directory.
-    inputs.programDirectoryWritable =
-        !inputs.programDirectory.isEmpty()
-        && ::faccessat(AT_FDCWD, QFile::encodeName(inputs.programDirectory).constData(), W_OK | X_OK,
-                       AT_EACCESS) == 0;
-    inputs.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    inputs.configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    inputs.home = qEnvironmentVariable("HOME");
-    return inputs;
-}
-
 DataLocation currentDataLocation()
 {
-    return decideDataLocation(currentDataLocationInputs(),
+    return decideDataLocation(currentInputs(),
                               [](const QString& path) { return QFileInfo::exists(path); });
 }
 

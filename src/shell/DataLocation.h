@@ -39,12 +39,9 @@ struct DataLocation {
 DataLocation decideDataLocation(const DataLocationInputs& inputs,
                                 const std::function<bool(const QString&)>& fileExists);
 
-// The inputs of the running program: its directory, whether the effective
-// user may create files in it, and the environment.
-DataLocationInputs currentDataLocationInputs();
-
-// decideDataLocation on the current inputs and the real file system.
-// Changes nothing.
+// decideDataLocation for the running program (its directory, whether the
+// effective user may create files there, the environment) and the real file
+// system. Changes nothing.
 DataLocation currentDataLocation();
 
 // Makes the location ready for use and returns its directory: a per-user
