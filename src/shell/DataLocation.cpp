@@ -29,7 +29,7 @@ QString asDirectory(const QString& path)
 
 QString perUserDirectory(const DataLocationInputs& inputs)
 {
-    // The base directory specification calls relative paths invalid.
+    // XDG base directories must be absolute; a relative one is ignored.
     if (QDir::isAbsolutePath(inputs.configHome))
         return asDirectory(inputs.configHome + QStringLiteral("/tolvane"));
     if (QDir::isAbsolutePath(inputs.home))
@@ -54,8 +54,8 @@ QStringList systemConfigDirectories(const QString& configDirs)
     throw std::runtime_error(what.toStdString() + ' ' + path.toStdString() + ": " + std::strerror(error));
 }
 
-// Creates path and its missing parents with mode 0700, as the base directory
-// specification asks for directories made on the user's behalf.
+// Creates path and its missing parents with mode 0700, as XDG asks of
+// directories made on the user's behalf.
 void makePrivateDirectory(const QString& path)
 {
     QString partial;
