@@ -1,27 +1,61 @@
-# The program keeps config.ini and temp.ini beside its executable, so the
-# executable lives in its own folder, PREFIX/lib/tolvane, and PREFIX/bin/tolvane
-# starts it. For a per-user install (PREFIX=~/.local) that folder is the
-# user's own; a system-wide install needs that folder writable by its users.
-set(TOLVANE_PROGRAM_DIR lib/tolvane)
+# The install layout, shared by `cmake --install` and the Debian package:
+# the program and tolvane-ini in LIBEXECDIR/tolvane, with links to them in
+# BINDIR. The program keeps config.ini and temp.ini beside itself when that
+# folder is writable by its user (a per-user install, PREFIX=~/.local) and in
+# each user's ~/.config/tolvane when it is not (a package installed
+# system-wide).
+include(GNUInstallDirs)
+set(TOLVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tolvane)
 
 install(TARGETS tolvane tolvane-ini RUNTIME DESTINATION ${TOLVANE_PROGRAM_DIR})
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/resources/tolvane-launcher DESTINATION bin RENAME tolvane)
+
+# Relative links, so that they hold wherever the prefix is; the program finds
+# its own folder through the real path of its executable.
+file(RELATIVE_PATH program_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TOLVANE_PROGRAM_DIR})
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/bin-links)
+foreach(command tolvane tolvane-ini)
+  file(CREATE_LINK ${program_from_bin}/${command} ${CMAKE_CURRENT_BINARY_DIR}/bin-links/${command} SYMBOLIC)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bin-links/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endforeach()
 
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvane-${size}.png
-          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME tolvane.png)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tolvane.png)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvane.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvane.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Manual pages and the changelog, compressed as Debian wants them: gzip -9
+# without a name or time stamp, so that equal sources give equal files.
+set(compressed)
+foreach(source IN ITEMS docs/man/tolvane.1 docs/man/tolvane-ini.1 packaging/changelog.in)
+  get_filename_component(name ${source} NAME)
+  string(REGEX REPLACE "\\.in$" "" name ${name})
+  set(VERSION ${PROJECT_VERSION})
+  configure_file(${PROJECT_SOURCE_DIR}/${source} ${CMAKE_CURRENT_BINARY_DIR}/doc/${name} @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/doc/${name}.gz
+    COMMAND gzip -9nf -k ${name}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/doc/${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc
+    VERBATIM)
+  list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/doc/${name}.gz)
+endforeach()
+add_custom_target(tolvane-docs ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/tolvane.1.gz ${CMAKE_CURRENT_BINARY_DIR}/doc/tolvane-ini.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvane)
 
 # The desktop entry names the installed program by its full path, which is
 # known only when the install runs (cmake --install --prefix may change it).
+install(CODE "set(program_dir \"${TOLVANE_PROGRAM_DIR}\")\nset(data_dir \"${CMAKE_INSTALL_DATADIR}\")")
 install(CODE [[
-  set(program "${CMAKE_INSTALL_PREFIX}/lib/tolvane/tolvane")
+  set(program "${CMAKE_INSTALL_PREFIX}/${program_dir}/tolvane")
   string(REPLACE "\\" "\\\\\\\\" program "${program}")
   string(REPLACE "\"" "\\\\\"" program "${program}")
   string(REPLACE "`" "\\\\`" program "${program}")
   string(REPLACE "$" "\\\\$" program "${program}")
-  set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/tolvane.desktop")
+  set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${data_dir}/applications/tolvane.desktop")
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Tolvane
@@ -31,6 +65,9 @@ Exec=\"${program}\"
 Icon=tolvane
 Terminal=false
 Categories=Utility;
+Keywords=launcher;panel;dock;
 ")
   message(STATUS "Installing: ${entry}")
 ]])
+
+include(cmake/Package.cmake)

@@ -9,11 +9,13 @@ TOLVANE_BUILD_PACKAGES=(
   libcurl4-openssl-dev libglib2.0-dev libxcb1-dev
   adwaita-icon-theme hicolor-icon-theme fonts-wqy-microhei
 )
+TOLVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 TOLVANE_RUN_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
   xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils wmctrl imagemagick desktop-file-utils
   clang-14 libclang-rt-14-dev
+  qt6-translations-l10n
 )
 
 # Installs the Debian packages that are missing; `apt-get update` runs once

@@ -1,9 +1,14 @@
+#include "shell/DataLocation.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
 #include "shell/TempDirectory.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -17,16 +22,67 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+bool asksForHelp(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+QString helpText(const tolvane::shell::DataLocation& location)
+{
+    QString text = QStringLiteral(
+        "usage: tolvane [--help]\n"
+        "\n"
+        "Starts the Tolvane launcher panel. The panel reads and writes two files:\n"
+        "  config.ini  the catalogue, one [category] section per tab\n"
+        "  temp.ini    the panel's position\n"
+        "\n"
+        "They live beside the program when its directory is writable (a portable\n"
+        "install), else in $XDG_CONFIG_HOME/tolvane (default ~/.config/tolvane).\n"
+        "\n");
+    if (location.directory.isEmpty())
+        return text + QStringLiteral("Neither XDG_CONFIG_HOME nor HOME is an absolute path: there is no "
+                                     "directory for these files.\n");
+    text += QStringLiteral("For this user they are in %1 (%2).\n")
+                .arg(location.directory,
+                     location.perUser ? QStringLiteral("per user") : QStringLiteral("portable install"));
+    if (!location.seedCatalogue.isEmpty())
+        text += QStringLiteral("The first start copies the catalogue from %1.\n").arg(location.seedCatalogue);
+    return text;
+}
+
+void print(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // Answered before QApplication, which would need a display.
+    if (asksForHelp(argc, argv)) {
+        print(helpText(tolvane::shell::currentDataLocation()));
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     preferX11();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
 
     tolvane::shell::LinuxPlatform platform;
-    tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
+    QString dataDirectory;
+    try {
+        dataDirectory = tolvane::shell::prepareDataLocation(tolvane::shell::currentDataLocation());
+    } catch (const std::runtime_error& e) {
+        platform.showError(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), dataDirectory,
                                              QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
     panel.show();
     panel.createStartupDialogs();

@@ -2,6 +2,7 @@
 
 #include "ini/IniFile.h"
 #include "ini/IniText.h"
+#include "shell/DataLocation.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -27,7 +29,19 @@ constexpr const char* kUsageText =
     "       tolvane-ini FILE set SECTION KEY VALUE\n"
     "       tolvane-ini FILE set-int SECTION KEY N\n"
     "       tolvane-ini FILE delete SECTION KEY\n"
-    "       tolvane-ini FILE erase SECTION\n";
+    "       tolvane-ini FILE erase SECTION\n"
+    "A FILE without '/', such as config.ini, is the panel's own file, found by\n"
+    "the same rule as the panel (see tolvane --help).\n";
+
+// A bare file name names the panel's file of that name; a path is used as
+// given.
+QString resolveFile(const QString& name)
+{
+    if (name.contains(u'/'))
+        return name;
+    using namespace tolvane::shell;
+    return prepareDataLocation(currentDataLocation()) + name;
+}
 
 void printLine(const QString& text)
 {
@@ -81,7 +95,14 @@ int main(int argc, char** argv)
         std::fputs(kUsageText, stderr);
         return kUsage;
     }
-    TIniFile ini(QString::fromUtf8(argv[1]));
+    QString file;
+    try {
+        file = resolveFile(QString::fromUtf8(argv[1]));
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return kRefused;
+    }
+    TIniFile ini(file);
     const QString operation = QString::fromUtf8(argv[2]);
     QStringList arguments;
     for (int i = 3; i < argc; ++i)

@@ -1,6 +1,5 @@
 # Opening targets, desktop entries, icons and the Linux Platform.
 target_sources(tolvane_shell PRIVATE
-  Paths.h Paths.cpp
   DesktopEntry.h DesktopEntry.cpp
   TargetOpener.h TargetOpener.cpp
   Icons.h Icons.cpp

@@ -2,6 +2,7 @@
 """Drives the tolvane-ini command: usage errors, writes then reads, a refused write."""
 
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -58,6 +59,20 @@ class TolvaneIniTool(unittest.TestCase):
         self.assertEqual(run(self.file, "get", "A", "k"), (0, "1\n", ""))
         self.assertEqual(run(self.file, "delete", "A", "k"), (0, "", ""))
         self.assertEqual(run(self.file, "erase", "A")[0], 1)
+
+    def test_a_bare_file_name_is_the_file_beside_a_writable_program(self):
+        # A portable install: the tool's own directory holds the files,
+        # whatever the current directory is.
+        program_dir = os.path.join(self.dir.name, "program")
+        elsewhere = os.path.join(self.dir.name, "elsewhere")
+        os.mkdir(program_dir)
+        os.mkdir(elsewhere)
+        tool = shutil.copy2(TOOL, program_dir)
+        result = subprocess.run([tool, "config.ini", "set", "A", "k", "v"], cwd=elsewhere,
+                                capture_output=True, timeout=30)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(run(os.path.join(program_dir, "config.ini"), "get", "A", "k"), (0, "v\n", ""))
 
 
 if __name__ == "__main__":

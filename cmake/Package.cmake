@@ -1,0 +1,34 @@
+# The Debian package, made by CPack from the install rules above:
+# `./scripts/package` writes build/tolvane_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Tolvane developers <dev@tolvane.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "launcher panel at the screen edge")
+# The extended description; CPack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[Tolvane is a small window that stays above the others, parks at the top
+or right edge of the screen and hides there until the pointer comes back.
+Each category of its catalogue is a tab, each item a button with the icon
+of its target: a program, a document, a folder or a web address.
+
+Every user of the machine gets a catalogue of their own in
+~/.config/tolvane, seeded from /etc/xdg/tolvane/config.ini when present.]])
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.tolvane.org/")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+# The install rules see the real prefix (/usr) and the staging directory as
+# DESTDIR, so that the desktop entry names /usr/libexec/tolvane/tolvane.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Libraries the binaries link come from dpkg-shlibdeps. What they load at
+# run time is named here: libcurl (opened with dlopen for the announcement
+# feed), the SVG icon engine for the icon theme, and Qt's own Chinese texts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libqt6svg6, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "adwaita-icon-theme")
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
+include(CPack)
