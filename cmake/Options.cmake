@@ -15,3 +15,6 @@ if(TOLVANE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tolvane_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Qt's keywords only as Q_SIGNALS, Q_SLOTS and Q_EMIT, so that "signals" and
+# "slots" stay free for other headers, such as GLib's, which use them as names.
+target_compile_definitions(tolvane_options INTERFACE QT_NO_KEYWORDS)

@@ -80,7 +80,7 @@ void AnnouncementFeed::launchWorker(const QString& directory)
 void AnnouncementFeed::finishAttempt(const QStringList& titles, const QStringList& links)
 {
     attemptRunning_ = false;
-    emit attemptFinished(titles, links);
+    Q_EMIT attemptFinished(titles, links);
 }
 
 }  // namespace tolvane::announcements
