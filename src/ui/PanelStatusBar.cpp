@@ -47,7 +47,8 @@ void PanelStatusBar::paintEvent(QPaintEvent*)
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(area.adjusted(3, 0, -3, 0), panels_[i].alignment | Qt::AlignVCenter, texts_[i]);
+        const int flags = static_cast<int>((panels_[i].alignment | Qt::AlignVCenter).toInt());
+        painter.drawText(area.adjusted(3, 0, -3, 0), flags, texts_[i]);
     }
 }
 
