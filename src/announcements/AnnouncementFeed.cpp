@@ -81,7 +81,7 @@ void AnnouncementFeed::finishAttempt(const AttemptOutcome& outcome)
 {
     attemptRunning_ = false;
     logOutcome(outcome.error);
-    emit attemptFinished(outcome.announcements.titles, outcome.announcements.links);
+    Q_EMIT attemptFinished(outcome.announcements.titles, outcome.announcements.links);
 }
 
 void AnnouncementFeed::logOutcome(const QString& error)

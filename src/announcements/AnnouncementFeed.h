@@ -35,7 +35,7 @@ public:
     bool startAttempt();
     bool attemptRunning() const { return attemptRunning_; }
 
-signals:
+Q_SIGNALS:
     // Emitted on this object's thread when an attempt ends. `titles` is empty
     // when the attempt failed or the feed named no announcement; `links[i]` is
     // the link of `titles[i]`.

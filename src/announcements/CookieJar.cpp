@@ -61,7 +61,7 @@ void CookieJar::store(const QString& host, const QString& requestPath, const QBy
     if (setCookie.size() > kMaxCookieBytes)
         return;
     const QList<QByteArray> parts = setCookie.split(';');
-    const QByteArray pair = parts.first();
+    const QByteArray& pair = parts.first();
     const qsizetype equals = pair.indexOf('=');
     if (equals <= 0)
         return;

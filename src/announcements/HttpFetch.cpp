@@ -80,14 +80,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData)
 size_t onBody(char* data, size_t size, size_t count, void* userData)
 {
     auto* exchange = static_cast<Exchange*>(userData);
-    const auto bytes = static_cast<qsizetype>(size * count);
+    // libcurl passes size 1 and at most CURL_MAX_WRITE_SIZE bytes a call.
+    const size_t received = size * count;
+    const auto bytes = static_cast<qsizetype>(received);
     exchange->lastActivity = Clock::now();
     if (exchange->body.size() + bytes > kMaxBodyBytes) {
         exchange->bodyTooLarge = true;
         return 0;
     }
     exchange->body.append(data, bytes);
-    return size * count;
+    return received;
 }
 
 int onRequestReady(void* userData, char*, char*, int, int)

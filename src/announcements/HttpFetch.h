@@ -10,7 +10,7 @@
 namespace tolvane::announcements {
 
 inline constexpr int kMaxRedirects = 14;
-inline constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
+inline constexpr qsizetype kMaxBodyBytes = qsizetype{1024} * 1024;
 inline constexpr int kConnectTimeoutMs = 4000;
 inline constexpr int kIdleTimeoutMs = 4000;
 

@@ -76,7 +76,7 @@ private:
 
 QString writeSavedCopy(const QString& directory, const QByteArray& bytes)
 {
-    const QString path = QDir(directory).filePath(QString::fromLatin1(kSavedCopyName));
+    QString path = QDir(directory).filePath(QString::fromLatin1(kSavedCopyName));
     TemporaryFile file(QFile::encodeName(directory));
     file.writeAndClose(bytes);
     file.renameTo(QFile::encodeName(path));

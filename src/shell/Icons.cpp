@@ -8,12 +8,8 @@
 #include <QHash>
 #include <QMimeDatabase>
 
-// Qt defines "signals" as a keyword; GIO uses it as a field name.
-#pragma push_macro("signals")
-#undef signals
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-#pragma pop_macro("signals")
 
 namespace tolvane::shell {
 

@@ -8,11 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-// Qt defines "signals" as a keyword; GIO uses it as a field name.
-#pragma push_macro("signals")
-#undef signals
 #include <gio/gio.h>
-#pragma pop_macro("signals")
 
 namespace tolvane::shell {
 

@@ -41,7 +41,7 @@ void LaunchButton::paintEvent(QPaintEvent*)
 
 void LaunchButton::mouseMoveEvent(QMouseEvent* event)
 {
-    emit mouseMoved();
+    Q_EMIT mouseMoved();
     QPushButton::mouseMoveEvent(event);
 }
 

@@ -21,7 +21,7 @@ public:
     QString hint() const { return hint_; }
     void setImage(int imageIndex, const QIcon& icon);
 
-signals:
+Q_SIGNALS:
     void mouseMoved();
 
 protected:

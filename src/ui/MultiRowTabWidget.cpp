@@ -47,7 +47,7 @@ void MultiRowTabWidget::setCurrentIndex(int index)
     current_ = index;
     pages_->setCurrentIndex(index);
     update();
-    emit currentChanged(index);
+    Q_EMIT currentChanged(index);
 }
 
 QWidget* MultiRowTabWidget::page(int index) const

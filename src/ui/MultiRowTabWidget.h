@@ -30,7 +30,7 @@ public:
     int tabRowCount() const;
     int tabAt(const QPoint& position) const;
 
-signals:
+Q_SIGNALS:
     void currentChanged(int index);
 
 protected:

@@ -47,14 +47,15 @@ void PanelStatusBar::paintEvent(QPaintEvent*)
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(area.adjusted(3, 0, -3, 0), panels_[i].alignment | Qt::AlignVCenter, texts_[i]);
+        const int flags = static_cast<int>((panels_[i].alignment | Qt::AlignVCenter).toInt());
+        painter.drawText(area.adjusted(3, 0, -3, 0), flags, texts_[i]);
     }
 }
 
 void PanelStatusBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -25,7 +25,7 @@ public:
     void setPanelText(int index, const QString& text);
     QRect panelRect(int index) const;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:

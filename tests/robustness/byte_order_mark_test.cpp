@@ -54,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ByteOrderMarkText,
                          ::testing::Values(FileStart{"new_file", {}},
                                            FileStart{"utf8_with_mark", QByteArray("\xEF\xBB\xBF")},
                                            FileStart{"utf16le", QByteArray("\xFF\xFE")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -28,7 +28,7 @@ class AboutDialogTest : public QObject {
         return widget;
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         platform = FakePlatform();

@@ -164,7 +164,7 @@ class SettingsDialogTest : public QObject {
         edit("Edit3")->setText(target);
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         dir.emplace();

@@ -90,7 +90,7 @@ const QByteArray kTwoCategories = "[Office]\r\nWriter=/opt/office/writer\r\nDoc=
 class PanelTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void layoutMatchesTheWindowDesign();
     void buildsOneTabPerCategoryWithNumberedButtons();
     void buttonWithoutIconTakesTheLastImage();

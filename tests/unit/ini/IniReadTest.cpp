@@ -116,7 +116,7 @@ TEST_P(IniDocumentRead, HandWrittenFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, IniDocumentRead, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Indexed" : "Scanned"; });
+                         [](const auto& test) { return test.param ? "Indexed" : "Scanned"; });
 
 TEST(IniDocumentValues, ValuesAreCutTo2047CodeUnits)
 {
