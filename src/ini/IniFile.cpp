@@ -29,6 +29,18 @@ EIniFileException refusedWrite(const QString& fileName)
     return EIniFileException(QStringLiteral("Unable to write to %1").arg(fullName(fileName)));
 }
 
+EIniNameException refusedName(const QString& fileName, const QString& section, const QString& key)
+{
+    const QString where = fullName(fileName);
+    if (!isStorableSection(section))
+        return EIniNameException(
+            QStringLiteral("Cannot store the section name \"%1\" in %2: a section name may not hold ']'")
+                .arg(section, where));
+    const QString rule = key.contains(u'=') ? QStringLiteral("may not hold '='")
+                                            : QStringLiteral("may not start with '%1'").arg(key.at(0));
+    return EIniNameException(QStringLiteral("Cannot store the key \"%1\" in %2: a key %3").arg(key, where, rule));
+}
+
 // The document a write starts from; a missing file is an empty one.
 std::shared_ptr<const IniDocument> documentToRewrite(const QString& fileName)
 {
@@ -96,7 +108,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const QString sectionName = normalizedName(section);
     const QString keyName = normalizedName(key);
     if (!isStorableSection(sectionName) || !isStorableKey(keyName))
-        throw refusedWrite(fileName_);
+        throw refusedName(fileName_, sectionName, keyName);
     commit(fileName_, documentToRewrite(fileName_)->withValue(sectionName, keyName, storableValue(value)));
 }
 

@@ -3,6 +3,7 @@
 #include "announcements/AnnouncementFeed.h"
 #include "announcements/Rotation.h"
 #include "announcements/WebLink.h"
+#include "catalogue/CatalogueNames.h"
 #include "docking/Docking.h"
 #include "shell/Autostart.h"
 #include "shell/DockWindow.h"
@@ -33,6 +34,8 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QWindow>
+
+#include <exception>
 
 // The program's pictures live in a static library, whose resources must be
 // registered by hand.
@@ -264,7 +267,23 @@ void Tfrm_panel::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
+    if (const int step = MultiRowTabWidget::stepForKey(*event)) {
+        switchCategoryByKey(step);
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void Tfrm_panel::switchCategoryByKey(int step)
+{
+    // A focus on the page that goes away follows to the new page.
+    QWidget* focused = focusWidget();
+    const bool onPage = focused != nullptr && focused != PageControl1 && PageControl1->isAncestorOf(focused);
+    PageControl1->stepCurrentIndex(step);
+    if (onPage) {
+        PageControl1->setFocus(Qt::ShortcutFocusReason);
+        PageControl1->focusFirstOnPage();
+    }
 }
 
 void Tfrm_panel::paintEvent(QPaintEvent*)
@@ -288,6 +307,7 @@ void Tfrm_panel::additem()
             const QString& item = ItemNames[i];
             LaunchButton* button = addLaunchButton(page, item);
             const QString target = PanelCatalogue->ReadString(category, item, QString());
+            button->setTarget(target);
             const QIcon icon = IconForTarget(target);
             if (!icon.isNull())
                 ImageList1 << icon;
@@ -366,8 +386,20 @@ void Tfrm_panel::RestartPanel()
 
 void Tfrm_panel::LoadAutostartState()
 {
-    if (shell::autostartEntryExists())
+    if (!shell::autostartEntryExists())
+        return;
+    {
+        const QSignalBlocker quiet(CheckBox1);
         CheckBox1->setChecked(true);
+    }
+    // The entry is brought up to this program's path. One that cannot be
+    // rewritten still starts a program at login, so the box shows it ticked
+    // and the reason goes to the log, not into an error box at every start.
+    try {
+        shell::writeAutostartEntry(environment_.programPath);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
 }
 
 void Tfrm_panel::CheckBox1Click()
@@ -482,7 +514,7 @@ void Tfrm_panel::DropFiles(const QStringList& paths)
     }
     for (const QString& dropped : paths) {
         const QString path = dropped.left(kMaxDroppedPathLength);
-        const QString name = shell::itemNameForPath(path);
+        const QString name = catalogue::storableItemName(shell::itemNameForPath(path));
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->isPageShowing(i))
                 PanelCatalogue->WriteString(PageControl1->caption(i), name, path);
@@ -553,6 +585,20 @@ void Tfrm_panel::Timer2Timer()
     const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
     if (const std::optional<docking::Point> target = docking::hideStep(panel, platform_.primaryScreenWidth()))
         setOuterPosition(target->x, target->y);
+}
+
+void Tfrm_panel::comeForward()
+{
+    showNormal();
+    const QRect outer = outerGeometry();
+    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
+    const docking::RevealDecision decision =
+        docking::revealCheck(panel, platform_.primaryScreenWidth(), true, Timer2.isActive());
+    setHideStepEnabled(decision.hideStepEnabled);
+    if (decision.moveTo)
+        setOuterPosition(decision.moveTo->x, decision.moveTo->y);
+    raise();
+    activateWindow();
 }
 
 // ---- announcements ----------------------------------------------------------
