@@ -63,6 +63,8 @@ void LaunchButton::mouseMoveEvent(QMouseEvent* event)
     QPushButton::mouseMoveEvent(event);
 }
 
+// Focus moved by a key is given with the shortcut reason, which marks the
+// window as worked from the keyboard: only then do styles draw the focus.
 void LaunchButton::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -92,7 +94,7 @@ void LaunchButton::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up:
         for (QWidget* above = parentWidget(); above != nullptr; above = above->parentWidget())
             if (auto* tabs = qobject_cast<MultiRowTabWidget*>(above)) {
-                tabs->setFocus(Qt::TabFocusReason);
+                tabs->setFocus(Qt::ShortcutFocusReason);
                 break;
             }
         break;
@@ -106,7 +108,7 @@ void LaunchButton::focusNeighbour(int step)
     const QList<LaunchButton*> row = parentWidget()->findChildren<LaunchButton*>(Qt::FindDirectChildrenOnly);
     const qsizetype next = row.indexOf(this) + step;
     if (next >= 0 && next < row.size())
-        row[next]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        row[next]->setFocus(Qt::ShortcutFocusReason);
 }
 
 }  // namespace tolvane::ui

@@ -246,7 +246,7 @@ void MultiRowTabWidget::focusFirstOnPage()
         return;
     for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled()) {
-            child->setFocus(Qt::TabFocusReason);
+            child->setFocus(Qt::ShortcutFocusReason);
             return;
         }
 }

@@ -727,6 +727,14 @@ void PanelTest::keyboardSwitchesCategoriesMovesAndLaunches()
         QTest::keyClick(QApplication::focusWidget(), key);
         QCOMPARE(QApplication::focusWidget(), office[expected]);
     }
+    // The focus shows: the focused button looks different from the same
+    // button without it.
+    const QImage focused = office[1]->grab().toImage();
+    office[2]->setFocus(Qt::ShortcutFocusReason);
+    QVERIFY(office[1]->grab().toImage() != focused);
+    office[1]->setFocus(Qt::ShortcutFocusReason);
+    QCOMPARE(office[1]->grab().toImage(), focused);
+
     QTest::keyClick(office[1], Qt::Key_Return);
     QTest::keyClick(office[1], Qt::Key_Space);
     QCOMPARE(fixture.platform.opened, QStringList({"/srv/office/doc.txt", "/srv/office/doc.txt"}));
