@@ -3,8 +3,19 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tolvane::shell {
 
@@ -13,10 +24,45 @@ namespace {
 const QByteArray kComeForward = "come-forward\n";
 const QByteArray kDone = "done\n";
 
-// How long a start waits for the running panel to answer.
+// How long either side waits for the other's line.
 constexpr int kAnswerMs = 1000;
 // Between two tries while the running panel is ending.
 constexpr unsigned long kRetryMs = 100;
+
+// The socket's address; nothing when the path does not fit.
+std::optional<sockaddr_un> addressOf(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return std::nullopt;
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    return address;
+}
+
+// Waits for a line from fd and tells whether it is `expected`.
+bool receive(int fd, const QByteArray& expected)
+{
+    QByteArray received;
+    const QDeadlineTimer deadline(kAnswerMs);
+    while (received.size() < expected.size()) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(deadline.remainingTime())) <= 0)
+            return false;
+        char buffer[64];
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        received.append(buffer, count);
+    }
+    return received == expected;
+}
+
+bool send(int fd, const QByteArray& line)
+{
+    return ::send(fd, line.constData(), line.size(), MSG_NOSIGNAL) == line.size();
+}
 
 }  // namespace
 
@@ -35,24 +81,24 @@ SingleInstance::SingleInstance(const QString& runtimeDirectory, const QString& p
 {
     // Only a lock whose process has died is stale; a panel may run for weeks.
     lock_.setStaleLockTime(0);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
     // An ending panel stops answering, so that a start during a restart waits
     // for the lock instead of handing over to a panel that is going away.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &server_, &QLocalServer::close);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SingleInstance::stopServing);
 }
 
 SingleInstance::~SingleInstance()
 {
-    server_.close();
+    stopServing();
 }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
 {
     const QDeadlineTimer deadline(patience);
     for (;;) {
-        if (lock_.tryLock(0))
-            return serve() ? Claim::Granted : Claim::Busy;
+        if (lock_.tryLock(0)) {
+            serve();
+            return Claim::Granted;
+        }
         if (askRunningPanel())
             return Claim::HandedOver;
         if (deadline.hasExpired())
@@ -61,43 +107,80 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
     }
 }
 
-bool SingleInstance::askRunningPanel()
+bool SingleInstance::askRunningPanel() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(kAnswerMs))
+    const std::optional<sockaddr_un> address = addressOf(serverName_);
+    if (!address)
         return false;
-    socket.write(kComeForward);
-    if (!socket.waitForBytesWritten(kAnswerMs))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
         return false;
-    while (socket.bytesAvailable() < kDone.size())
-        if (!socket.waitForReadyRead(kAnswerMs))
-            return false;
-    return socket.readAll() == kDone;
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0
+                          && send(fd, kComeForward) && receive(fd, kDone);
+    ::close(fd);
+    return answered;
 }
 
-bool SingleInstance::serve()
+void SingleInstance::serve()
 {
-    // Holding the lock, any socket file left beside it is a dead panel's.
-    QLocalServer::removeServer(serverName_);
-    return server_.listen(serverName_);
+    // The panel runs all the same when it cannot listen; it only cannot be
+    // asked to come forward then.
+    const auto refuse = [this](const char* step) {
+        qWarning("Cannot listen on %s (%s: %s); a second start cannot reach this panel.",
+                 qUtf8Printable(serverName_), step, std::strerror(errno));
+    };
+    const std::optional<sockaddr_un> address = addressOf(serverName_);
+    if (!address) {
+        errno = ENAMETOOLONG;
+        refuse("address");
+        return;
+    }
+    // Holding the lock, a socket file left beside it is a dead panel's.
+    ::unlink(address->sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        refuse("socket");
+        return;
+    }
+    // The runtime directory is the user's alone; the socket is too.
+    const char* failed = nullptr;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        failed = "bind";
+    else if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0)
+        failed = "chmod";
+    else if (::listen(fd, 8) != 0)
+        failed = "listen";
+    if (failed != nullptr) {
+        refuse(failed);
+        ::close(fd);
+        return;
+    }
+    listener_ = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::answer);
 }
 
 void SingleInstance::answer()
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == kComeForward) {
-                socket->write(kDone);
-                socket->flush();
-                emit comeForwardRequested();
-            }
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        const bool asked = receive(client, kComeForward) && send(client, kDone);
+        ::close(client);
+        if (asked)
+            emit comeForwardRequested();
     }
+}
+
+void SingleInstance::stopServing()
+{
+    if (listener_ < 0)
+        return;
+    notifier_.reset();
+    ::close(listener_);
+    listener_ = -1;
+    QFile::remove(serverName_);
 }
 
 }  // namespace tolvane::shell

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -63,7 +64,11 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverToTheRunningPanel)
     ASSERT_EQ(first.claim(0ms), Claim::Granted);
     EXPECT_TRUE(QFileInfo::exists(first.lockFileName()));
     // Only the user may reach the socket.
-    EXPECT_EQ(QFileInfo(first.serverName()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+    const QFileInfo socket(first.serverName());
+    EXPECT_TRUE(socket.exists());
+    EXPECT_EQ(socket.permissions()
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              0);
 
     auto second = laterStart(QStringLiteral("/opt/a/"), 5s);
     EXPECT_EQ(answerWhileWaiting(second), Claim::HandedOver);
@@ -86,6 +91,19 @@ TEST_F(SingleInstanceTest, AStartWaitsForAnEndingPanelAndTakesItsPlace)
     EXPECT_EQ(next.wait_for(0ms), std::future_status::timeout);
     ending.reset();
     EXPECT_EQ(next.get(), Claim::Granted);
+}
+
+// A runtime directory too deep for a socket address keeps the panel from
+// being asked, never from running.
+TEST_F(SingleInstanceTest, APanelThatCannotListenStillRuns)
+{
+    const QString deep = runtime() + QString(120, u'd') + u'/';
+    ASSERT_TRUE(QDir().mkpath(deep));
+    SingleInstance first(deep, QStringLiteral("/opt/a/"));
+    EXPECT_EQ(first.claim(0ms), Claim::Granted);
+    EXPECT_FALSE(QFileInfo::exists(first.serverName()));
+    SingleInstance second(deep, QStringLiteral("/opt/a/"));
+    EXPECT_EQ(second.claim(300ms), Claim::Busy);
 }
 
 TEST_F(SingleInstanceTest, APanelThatNeitherAnswersNorEndsLeavesTheStartBusy)
