@@ -15,7 +15,8 @@ SOURCE_AT = (700, 500)
 SOURCE_SIZE = 120
 
 
-class DropTest(PanelSessionTest):
+class DropChecks:
+    """The story, run once per window manager by the classes below."""
 
     def start_drag_source(self, paths):
         binary = os.environ.get("TOLVANE_DRAG_SOURCE_BIN")
@@ -91,6 +92,14 @@ class DropTest(PanelSessionTest):
             self.assertEqual(opener.wait_for_runs(index + 1)[index], f"run {path}")
         # No error box came up at any step: the panel is the program's only window.
         self.assertEqual(self.session.windows_of(self.program.process.pid), [window])
+
+
+class OpenboxDropTest(DropChecks, PanelSessionTest):
+    WINDOW_MANAGER = "openbox"
+
+
+class Xfwm4DropTest(DropChecks, PanelSessionTest):
+    WINDOW_MANAGER = "xfwm4"
 
 
 if __name__ == "__main__":
