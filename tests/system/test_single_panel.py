@@ -11,7 +11,8 @@ import harness
 from panel import HIDDEN_TOP, PanelSessionTest, choose_from_context_menu, launch_button_point, panel_at
 
 
-class SinglePanelTest(PanelSessionTest):
+class SinglePanelChecks:
+    """The stories, run once per window manager by the classes below."""
 
     def second_start(self):
         """Starts the program once more from its directory; returns its exit
@@ -54,6 +55,14 @@ class SinglePanelTest(PanelSessionTest):
 
         self.assertEqual(self.second_start(), (0, ""))
         self.assert_single_panel()
+
+
+class OpenboxSinglePanelTest(SinglePanelChecks, PanelSessionTest):
+    WINDOW_MANAGER = "openbox"
+
+
+class Xfwm4SinglePanelTest(SinglePanelChecks, PanelSessionTest):
+    WINDOW_MANAGER = "xfwm4"
 
 
 class TopEdgeSampler:
