@@ -12,6 +12,8 @@
 #include "shell/Icons.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
+#include "shell/QtTranslation.h"
+#include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
 #include "ui/LaunchButton.h"
 #include "ui/u_main.h"
@@ -62,6 +64,13 @@ int main(int argc, char* argv[])
     if (arguments.size() > 1 && !countPaints && !report) {
         std::fprintf(stderr, "usage: %s [--report | --count-paints SETTLE_S COUNT_S]\n", argv[0]);
         return 2;
+    }
+
+    tolvane::shell::installQtTranslation(application);
+    tolvane::shell::SingleInstance guard(tolvane::shell::tempDirectory(), tolvane::shell::programDirectory());
+    if (guard.claim() != tolvane::shell::SingleInstance::Claim::Granted) {
+        std::fputs("another probe from this directory is running\n", stderr);
+        return 1;
     }
 
     tolvane::shell::LinuxPlatform platform;

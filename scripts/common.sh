@@ -5,7 +5,7 @@ TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 TOLVANE_BUILD_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libcurl4-openssl-dev libglib2.0-dev libxcb1-dev
   adwaita-icon-theme hicolor-icon-theme fonts-wqy-microhei
 )

@@ -1,6 +1,8 @@
 #include "shell/DataLocation.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
+#include "shell/QtTranslation.h"
+#include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
 #include "ui/u_main.h"
 
@@ -8,6 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +65,46 @@ void print(const QString& text)
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
 }
 
+// Qt's own texts (standard buttons, line-edit menus, the file dialog) speak
+// the program's language whatever the user's locale.
+void loadQtTranslation(QApplication& application)
+{
+    if (tolvane::shell::installQtTranslation(application).isEmpty())
+        qWarning("Qt's Chinese translation (%s) is not installed; Qt's own texts stay in English.",
+                 tolvane::shell::kQtTranslationName);
+}
+
+// One panel per catalogue: a start while a panel runs on the same files asks
+// it to come forward and ends. Without a private runtime directory there is
+// nowhere safe for the lock, and the panel runs unguarded.
+struct PanelClaim {
+    std::unique_ptr<tolvane::shell::SingleInstance> guard;
+    std::optional<int> endWith;  // set when this process is to end at once
+};
+
+PanelClaim claimThePanel(const QString& dataDirectory)
+{
+    using tolvane::shell::SingleInstance;
+    std::unique_ptr<SingleInstance> guard;
+    try {
+        guard = std::make_unique<SingleInstance>(tolvane::shell::tempDirectory(), dataDirectory);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvane: cannot keep to one panel: %s\n", e.what());
+        return {};
+    }
+    switch (guard->claim()) {
+    case SingleInstance::Claim::Granted:
+        return {std::move(guard), std::nullopt};
+    case SingleInstance::Claim::HandedOver:
+        return {nullptr, 0};
+    case SingleInstance::Claim::Busy:
+        break;
+    }
+    std::fprintf(stderr, "tolvane: a panel on these files holds %s but neither answers nor ends\n",
+                 qUtf8Printable(guard->lockFileName()));
+    return {nullptr, 1};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -73,17 +118,25 @@ int main(int argc, char* argv[])
     preferX11();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    loadQtTranslation(application);
+    const tolvane::shell::DataLocation location = tolvane::shell::currentDataLocation();
+    const PanelClaim claim = claimThePanel(location.directory);
+    if (claim.endWith)
+        return *claim.endWith;
 
     tolvane::shell::LinuxPlatform platform;
     QString dataDirectory;
     try {
-        dataDirectory = tolvane::shell::prepareDataLocation(tolvane::shell::currentDataLocation());
+        dataDirectory = tolvane::shell::prepareDataLocation(location);
     } catch (const std::runtime_error& e) {
         platform.showError(QString::fromLocal8Bit(e.what()));
         return 1;
     }
     tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), dataDirectory,
                                              QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
+    if (claim.guard)
+        QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
+                         [&panel] { panel.comeForward(); });
     panel.show();
     panel.createStartupDialogs();
     return QApplication::exec();

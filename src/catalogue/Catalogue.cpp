@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 
+#include "catalogue/CatalogueNames.h"
 #include "catalogue/Log.h"
 #include "catalogue/PathNames.h"
 
@@ -39,7 +40,7 @@ void Catalogue::addDroppedPaths(const QString& category, const QStringList& path
     entries.reserve(paths.size());
     for (const QString& dropped : paths) {
         const QString path = dropped.left(kMaxDroppedPathLength);
-        entries.append({itemNameForPath(path), path});
+        entries.append({storableItemName(itemNameForPath(path)), path});
     }
     file_.WriteStrings(category, entries);
     qCInfo(lcCatalogue) << "added" << entries.size() << "dropped paths to category" << category;

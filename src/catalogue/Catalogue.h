@@ -30,10 +30,11 @@ public:
     // An item's target, empty when the category has no such item.
     QString target(const QString& category, const QString& item) const;
 
-    // Adds one item per dropped path, named after its file-name part, with
-    // the path (cut to kMaxDroppedPathLength) as its target. An existing
-    // item of that name takes the new target and keeps its place; of two
-    // paths with one name the later wins. One write: all paths or none.
+    // Adds one item per dropped path, named after its file-name part made
+    // storable (CatalogueNames.h), with the path (cut to
+    // kMaxDroppedPathLength) as its target. An existing item of that name
+    // takes the new target and keeps its place; of two paths with one name
+    // the later wins. One write: all paths or none.
     void addDroppedPaths(const QString& category, const QStringList& paths);
 
     void addItem(const QString& category, const QString& name, const QString& target);

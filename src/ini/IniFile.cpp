@@ -31,6 +31,18 @@ EIniFileException refusedWrite(const QString& fileName)
     return EIniFileException(QStringLiteral("Unable to write to %1").arg(fullName(fileName)));
 }
 
+EIniNameException refusedName(const QString& fileName, const QString& section, const QString& key)
+{
+    const QString where = fullName(fileName);
+    if (!isStorableSection(section))
+        return EIniNameException(
+            QStringLiteral("Cannot store the section name \"%1\" in %2: a section name may not hold ']'")
+                .arg(section, where));
+    const QString rule = key.contains(u'=') ? QStringLiteral("may not hold '='")
+                                            : QStringLiteral("may not start with '%1'").arg(key.at(0));
+    return EIniNameException(QStringLiteral("Cannot store the key \"%1\" in %2: a key %3").arg(key, where, rule));
+}
+
 // The document a write starts from, as it is on disk; a missing file is an
 // empty one.
 std::shared_ptr<const IniDocument> documentToRewrite(const QString& fileName)
@@ -127,13 +139,13 @@ void TIniFile::WriteStrings(const QString& section, const QList<QPair<QString, Q
 {
     const QString sectionName = normalizedName(section);
     if (!isStorableSection(sectionName))
-        throw refusedWrite(fileName_);
+        throw refusedName(fileName_, sectionName, QString());
     QList<QPair<QString, QString>> entries;
     entries.reserve(keyValues.size());
     for (const auto& [key, value] : keyValues) {
         QString keyName = normalizedName(key);
         if (!isStorableKey(keyName))
-            throw refusedWrite(fileName_);
+            throw refusedName(fileName_, sectionName, keyName);
         entries.append({std::move(keyName), storableValue(value)});
     }
     if (entries.isEmpty())

@@ -16,6 +16,13 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A write refused because the format cannot hold the name: the file itself
+// could have been written. The message names the character.
+class EIniNameException : public EIniFileException {
+public:
+    using EIniFileException::EIniFileException;
+};
+
 // A handle on one INI file. It holds only the file name: every call reads
 // the file, or rewrites it, at the moment it is made, so a change made by
 // another handle or another process is seen by the next call. (Reads may be
@@ -35,10 +42,11 @@ public:
 // <full file name>", the file left as it was, when the file or its directory
 // may not be written (mode bits without any write bit count as read-only,
 // for root too), when an existing file cannot be read, when a step of the
-// write fails, and when a name cannot be stored without changing the file's
-// structure: a key holding '=' or starting with '[' or ';', a section name
-// holding ']'. DeleteKey passes over a refused write in silence, as its
-// callers expect; removing what is not there writes nothing.
+// write fails. A name that cannot be stored without changing the file's
+// structure (a key holding '=' or starting with '[' or ';', a section name
+// holding ']') is refused with EIniNameException, which says why. DeleteKey
+// passes over a refused write in silence, as its callers expect; removing
+// what is not there writes nothing.
 //
 // Every write reads the file, edits it and replaces it while holding the
 // file's write lock (WriteLock.h), and reads it from disk, never from a

@@ -1,7 +1,9 @@
-# The user's session: temp directory, autostart entry, restart script and the
-# panel's window-manager hints.
+# The user's session: temp directory, autostart entry, restart script, Qt's
+# own translation and the panel's window-manager hints.
 target_sources(tolvane_shell PRIVATE
   TempDirectory.h TempDirectory.cpp
   Autostart.h Autostart.cpp
   RestartScript.h RestartScript.cpp
+  QtTranslation.h QtTranslation.cpp
+  SingleInstance.h SingleInstance.cpp
   DockWindow.h DockWindow.cpp)

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace tolvane::ui {
 
@@ -38,14 +39,48 @@ FixedDialog::FixedDialog(QWidget* owner, const QString& name, const QString& cap
     setFont(programFont());
 }
 
+namespace {
+
+// The frame the window manager drew round the last dialog, to place the next
+// one right from the start.
+QMargins lastKnownFrame;
+
+}  // namespace
+
 void FixedDialog::setVisible(bool visible)
 {
     // Centred on the primary screen, not on the owner as dialogs are by default.
     if (visible && !isVisible()) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+        centreOnScreen(lastKnownFrame);
     }
+    awaitingFrame_ = visible;
     QDialog::setVisible(visible);
+}
+
+void FixedDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // The frame is known once the window manager has framed the dialog and
+    // moved it inside; placed before that by its client size, the dialog
+    // would sit half a title bar low.
+    if (!awaitingFrame_ || windowHandle() == nullptr)
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    awaitingFrame_ = false;
+    if (frame != lastKnownFrame) {
+        lastKnownFrame = frame;
+        centreOnScreen(frame);
+    }
+}
+
+void FixedDialog::centreOnScreen(const QMargins& frame)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = size().grownBy(frame);
+    // move() places the outer frame's top-left corner.
+    move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
 }
 
 }  // namespace tolvane::ui

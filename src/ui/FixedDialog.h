@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QMargins>
 
 class QPushButton;
 
@@ -17,13 +18,22 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 // The frame shared by the program's dialogs: a fixed client size, a title bar
 // with the close box only, the program's font, and centred on the primary
-// screen when shown.
+// screen by its outer frame when shown.
 class FixedDialog : public QDialog {
     Q_OBJECT
 public:
     FixedDialog(QWidget* owner, const QString& name, const QString& caption, QSize clientSize);
 
     void setVisible(bool visible) override;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void centreOnScreen(const QMargins& frame);
+
+    // Set while the window manager has yet to frame the dialog just shown.
+    bool awaitingFrame_ = false;
 };
 
 }  // namespace tolvane::ui

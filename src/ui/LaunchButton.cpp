@@ -1,5 +1,10 @@
 #include "ui/LaunchButton.h"
 
+#include "ui/MultiRowTabWidget.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -22,6 +27,12 @@ void LaunchButton::setImage(int imageIndex, const QIcon& icon)
     setIcon(icon);
 }
 
+void LaunchButton::setTarget(const QString& target)
+{
+    setToolTip(target);
+    setAccessibleDescription(target);
+}
+
 void LaunchButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -37,12 +48,67 @@ void LaunchButton::paintEvent(QPaintEvent*)
     const QString caption = fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width());
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(textArea, Qt::AlignHCenter | Qt::AlignTop, caption);
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 void LaunchButton::mouseMoveEvent(QMouseEvent* event)
 {
     Q_EMIT mouseMoved();
     QPushButton::mouseMoveEvent(event);
+}
+
+// Focus moved by a key is given with the shortcut reason, which marks the
+// window as worked from the keyboard: only then do styles draw the focus.
+void LaunchButton::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+                         || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (menuKey) {
+        const QPoint at = rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+        QApplication::sendEvent(this, &request);
+        return;
+    }
+    if (modifiers != Qt::NoModifier) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        break;
+    case Qt::Key_Left:
+        focusNeighbour(-1);
+        break;
+    case Qt::Key_Right:
+        focusNeighbour(1);
+        break;
+    case Qt::Key_Up:
+        for (QWidget* above = parentWidget(); above != nullptr; above = above->parentWidget())
+            if (auto* tabs = qobject_cast<MultiRowTabWidget*>(above)) {
+                tabs->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        break;
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+void LaunchButton::focusNeighbour(int step)
+{
+    const QList<LaunchButton*> row = parentWidget()->findChildren<LaunchButton*>(Qt::FindDirectChildrenOnly);
+    const qsizetype next = row.indexOf(this) + step;
+    if (next >= 0 && next < row.size())
+        row[next]->setFocus(Qt::ShortcutFocusReason);
 }
 
 }  // namespace tolvane::ui

@@ -6,8 +6,12 @@ namespace tolvane::ui {
 
 // A launch button: the item's icon (32x32) stands above its caption, 15
 // pixels below the button's top edge. The hint (the button's image number
-// in decimal) is kept on the button for the status bar, never shown as a
-// tooltip.
+// in decimal) is kept on the button for the status bar; the tooltip and the
+// accessible description show the target as the catalogue stores it.
+//
+// Keys: Left and Right move the focus to the neighbouring button of the
+// page, Up to the tab row; Return and Enter launch as Space does; the Menu
+// key and Shift+F10 ask for the context menu as a right click does.
 class LaunchButton : public QPushButton {
     Q_OBJECT
 public:
@@ -20,6 +24,7 @@ public:
     int imageIndex() const { return imageIndex_; }
     QString hint() const { return hint_; }
     void setImage(int imageIndex, const QIcon& icon);
+    void setTarget(const QString& target);
 
 Q_SIGNALS:
     void mouseMoved();
@@ -27,8 +32,11 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void focusNeighbour(int step);
+
     int imageIndex_ = 0;
     QString hint_;
 };

@@ -1,6 +1,12 @@
 #include "ui/MultiRowTabWidget.h"
 
+#include "ui/Accessibility.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -18,6 +24,7 @@ MultiRowTabWidget::MultiRowTabWidget(QWidget* parent)
     , pages_(new QStackedWidget(this))
 {
     setFocusPolicy(Qt::TabFocus);
+    installAccessibleFactory();
     layoutTabs();
 }
 
@@ -47,7 +54,39 @@ void MultiRowTabWidget::setCurrentIndex(int index)
     current_ = index;
     pages_->setCurrentIndex(index);
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent selected(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+        selected.setChild(index);
+        QAccessible::updateAccessibility(&selected);
+    }
     Q_EMIT currentChanged(index);
+}
+
+int MultiRowTabWidget::stepForKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (modifiers != Qt::ControlModifier && !shift)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        return shift ? -1 : 1;
+    case Qt::Key_Backtab:
+        return shift ? -1 : 0;
+    case Qt::Key_PageDown:
+        return shift ? 0 : 1;
+    case Qt::Key_PageUp:
+        return shift ? 0 : -1;
+    default:
+        return 0;
+    }
+}
+
+void MultiRowTabWidget::stepCurrentIndex(int step)
+{
+    if (count() == 0)
+        return;
+    setCurrentIndex(((current_ + step) % count() + count()) % count());
 }
 
 QWidget* MultiRowTabWidget::page(int index) const
@@ -151,6 +190,12 @@ void MultiRowTabWidget::paintEvent(QPaintEvent* event)
         painter.drawControl(QStyle::CE_TabBarTabShape, tab);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, tab.text);
+        if (i == current_ && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = tab.rect.adjusted(3, 3, -3, -3);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
 }
 
@@ -164,6 +209,58 @@ void MultiRowTabWidget::mousePressEvent(QMouseEvent* event)
         }
     }
     QWidget::mousePressEvent(event);
+}
+
+void MultiRowTabWidget::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        const QPoint at = tabRect(current_).center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+        QApplication::sendEvent(this, &request);
+        return;
+    }
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            setCurrentIndex(current_ - 1);
+            return;
+        case Qt::Key_Right:
+            setCurrentIndex(current_ + 1);
+            return;
+        case Qt::Key_Down:
+            focusFirstOnPage();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MultiRowTabWidget::focusFirstOnPage()
+{
+    const QWidget* shown = page(current_);
+    if (shown == nullptr)
+        return;
+    for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled()) {
+            child->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+}
+
+void MultiRowTabWidget::focusInEvent(QFocusEvent* event)
+{
+    update(tabRect(current_));
+    QWidget::focusInEvent(event);
+}
+
+void MultiRowTabWidget::focusOutEvent(QFocusEvent* event)
+{
+    update(tabRect(current_));
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace tolvane::ui

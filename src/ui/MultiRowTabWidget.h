@@ -5,12 +5,17 @@
 
 #include <vector>
 
+class QKeyEvent;
 class QStackedWidget;
 
 namespace tolvane::ui {
 
 // Tabs above a stack of pages. Unlike QTabBar, the tabs wrap into further
 // rows when they do not fit in one, so every category stays reachable.
+//
+// With the focus on the tab row, Left and Right choose the neighbouring tab,
+// Down moves the focus into the page, and the Menu key or Shift+F10 asks for
+// the context menu as a right click on the row does.
 class MultiRowTabWidget : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +26,13 @@ public:
     int count() const { return static_cast<int>(captions_.size()); }
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
+    // The step a key asks of the whole window: +1 for Ctrl+Tab and
+    // Ctrl+PageDown, -1 for Ctrl+Shift+Tab and Ctrl+PageUp, else 0.
+    static int stepForKey(const QKeyEvent& event);
+    // Chooses the tab `step` places on, wrapping round at either end.
+    void stepCurrentIndex(int step);
+    // Gives the focus to the first control of the showing page that takes it.
+    void focusFirstOnPage();
     QWidget* page(int index) const;
     QString caption(int index) const { return captions_.value(index); }
     bool isPageShowing(int index) const { return index == current_; }
@@ -36,6 +48,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

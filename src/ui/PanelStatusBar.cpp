@@ -1,5 +1,8 @@
 #include "ui/PanelStatusBar.h"
 
+#include "ui/Accessibility.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -14,6 +17,7 @@ PanelStatusBar::PanelStatusBar(std::vector<Panel> panels, QWidget* parent)
     for (std::size_t i = 0; i < panels_.size(); ++i)
         texts_ << QString();
     setCursor(Qt::PointingHandCursor);
+    installAccessibleFactory();
 }
 
 void PanelStatusBar::setPanelText(int index, const QString& text)
@@ -22,6 +26,10 @@ void PanelStatusBar::setPanelText(int index, const QString& text)
         return;
     texts_[index] = text;
     update(panelRect(index));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QRect PanelStatusBar::panelRect(int index) const

@@ -34,6 +34,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <exception>
+
 // The program's pictures live in a static library, whose resources must be
 // registered by hand.
 static void registerResources()
@@ -268,7 +270,23 @@ void Tfrm_panel::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
+    if (const int step = MultiRowTabWidget::stepForKey(*event)) {
+        switchCategoryByKey(step);
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void Tfrm_panel::switchCategoryByKey(int step)
+{
+    // A focus on the page that goes away follows to the new page.
+    QWidget* focused = focusWidget();
+    const bool onPage = focused != nullptr && focused != PageControl1 && PageControl1->isAncestorOf(focused);
+    PageControl1->stepCurrentIndex(step);
+    if (onPage) {
+        PageControl1->setFocus(Qt::ShortcutFocusReason);
+        PageControl1->focusFirstOnPage();
+    }
 }
 
 void Tfrm_panel::paintEvent(QPaintEvent*)
@@ -288,7 +306,9 @@ void Tfrm_panel::additem()
         ItemNames = PanelCatalogue->items(category);
         for (const QString& item : catalogue::Catalogue::shownItems(ItemNames)) {
             LaunchButton* button = addLaunchButton(page, item);
-            const QIcon icon = IconForTarget(PanelCatalogue->target(category, item));
+            const QString target = PanelCatalogue->target(category, item);
+            button->setTarget(target);
+            const QIcon icon = IconForTarget(target);
             if (!icon.isNull())
                 ImageList1 << icon;
             button->setImage(ImageList1.size() - 1, ImageList1.last());
@@ -363,8 +383,20 @@ void Tfrm_panel::RestartPanel()
 
 void Tfrm_panel::LoadAutostartState()
 {
-    if (shell::autostartEntryExists())
+    if (!shell::autostartEntryExists())
+        return;
+    {
+        const QSignalBlocker quiet(CheckBox1);
         CheckBox1->setChecked(true);
+    }
+    // The entry is brought up to this program's path. One that cannot be
+    // rewritten still starts a program at login, so the box shows it ticked
+    // and the reason goes to the log, not into an error box at every start.
+    try {
+        shell::writeAutostartEntry(environment_.programPath);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
 }
 
 void Tfrm_panel::CheckBox1Click()
@@ -536,6 +568,20 @@ void Tfrm_panel::Timer2Timer()
     const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
     if (const std::optional<docking::Point> target = docking::hideStep(panel, platform_.primaryScreenWidth()))
         setOuterPosition(target->x, target->y);
+}
+
+void Tfrm_panel::comeForward()
+{
+    showNormal();
+    const QRect outer = outerGeometry();
+    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
+    const docking::RevealDecision decision =
+        docking::revealCheck(panel, platform_.primaryScreenWidth(), true, Timer2.isActive());
+    setHideStepEnabled(decision.hideStepEnabled);
+    if (decision.moveTo)
+        setOuterPosition(decision.moveTo->x, decision.moveTo->y);
+    raise();
+    activateWindow();
 }
 
 // ---- announcements ----------------------------------------------------------

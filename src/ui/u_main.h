@@ -128,6 +128,10 @@ public:
     void spClick();
     QString GetTempDirectory();
 
+    // Shows the panel above the other windows, revealed when it hides at an
+    // edge (as the pointer would reveal it), for a second start of the program.
+    void comeForward();
+
     // Opens PopupMenu1 for a launch button's item, or for no item (nullptr).
     void showPopupMenu(const QPoint& globalPosition, LaunchButton* item);
 
@@ -149,6 +153,7 @@ private:
     QString positionFileName() const;
     void openSettingsDialog(bool focusCategoryName);
     void setHideStepEnabled(bool enabled);
+    void switchCategoryByKey(int step);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 

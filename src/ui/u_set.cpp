@@ -1,5 +1,6 @@
 #include "ui/u_set.h"
 
+#include "catalogue/CatalogueNames.h"
 #include "catalogue/PathNames.h"
 #include "ui/ErrorBoundary.h"
 
@@ -26,6 +27,13 @@ const QString EightItemNotice = QStringLiteral("每个分类最多添加八个�
 const QString AddCategoryFirst = QStringLiteral("提示：请先添加分类");
 const QString SelectCategoryFirst = QStringLiteral("提示：请先选择分类");
 const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除的项目");
+
+// The hint for a name the catalogue cannot hold, naming the character.
+QString nameProblemHint(const QString& whatName, const catalogue::NameProblem& problem)
+{
+    const QString rule = problem.atStart ? QStringLiteral("不能以“%1”开头") : QStringLiteral("不能包含“%1”");
+    return QStringLiteral("提示：") + whatName + rule.arg(problem.character);
+}
 
 template <class Widget>
 Widget* place(Widget* widget, const char* name, QRect geometry)
@@ -146,6 +154,8 @@ void Tfrm_set::lvSelectItem()
 
 void Tfrm_set::Button1Click()
 {
+    if (refuseUnstorableNames(Edit1->text(), std::nullopt))
+        return;
     ListBox1->addItem(Edit1->text());
     Edit1->clear();
     SettingsChanged = 1;
@@ -181,6 +191,8 @@ void Tfrm_set::Button3Click()
         }
         return;
     }
+    if (refuseUnstorableNames(Edit1->text(), Edit2->text()))
+        return;
     SettingsCatalogue.addItem(Edit1->text(), Edit2->text(), Edit3->text());
     SettingsChanged = 1;
     new QTreeWidgetItem(lv, {Edit2->text(), Edit3->text()});
@@ -245,6 +257,23 @@ int Tfrm_set::selectedCategoryRow() const
 {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+bool Tfrm_set::refuseUnstorableNames(const QString& category, const std::optional<QString>& item)
+{
+    if (const auto problem = catalogue::categoryNameProblem(category)) {
+        showHint(nameProblemHint(QStringLiteral("分类名称"), *problem));
+        Edit1->setFocus();
+        return true;
+    }
+    if (!item)
+        return false;
+    if (const auto problem = catalogue::itemNameProblem(*item)) {
+        showHint(nameProblemHint(QStringLiteral("显示名称"), *problem));
+        Edit2->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void Tfrm_set::showHint(const QString& text)

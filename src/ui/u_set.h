@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QFileDialog;
 class QGroupBox;
@@ -56,6 +57,8 @@ private:
     QFileDialog* openFileDialog();
     int selectedCategoryRow() const;
     void showHint(const QString& text);
+    // Shows which character keeps a name out of the catalogue; true when one does.
+    bool refuseUnstorableNames(const QString& category, const std::optional<QString>& item);
 
     shell::Platform& platform_;
     std::function<void()> restartPanel_;

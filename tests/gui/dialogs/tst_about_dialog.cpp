@@ -139,6 +139,16 @@ private Q_SLOTS:
         QVERIFY(!dialog->isVisible());
         QVERIFY(platform.opened.isEmpty());
     }
+
+    void escapeClosesAsTheCloseBoxDoesAndRestartsNothing()
+    {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(platform.opened.isEmpty());
+        QVERIFY(platform.restartScripts.isEmpty());
+        QCOMPARE(platform.quitCount, 0);
+    }
 };
 
 int main(int argc, char** argv)

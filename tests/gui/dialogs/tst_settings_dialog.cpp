@@ -534,6 +534,43 @@ private Q_SLOTS:
         QCOMPARE(restarts, 0);
     }
 
+    void aNameTheCatalogueCannotHoldIsExplainedAndNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expectedHint");
+        QTest::newRow("'=' in a name") << "Tools" << "a=b" << QStringLiteral("提示：显示名称不能包含“=”");
+        QTest::newRow("leading '['") << "Tools" << " [2024] report" << QStringLiteral("提示：显示名称不能以“[”开头");
+        QTest::newRow("leading ';'") << "Tools" << ";x" << QStringLiteral("提示：显示名称不能以“;”开头");
+        QTest::newRow("']' in the category") << "To]ols" << "Mail" << QStringLiteral("提示：分类名称不能包含“]”");
+    }
+
+    void aNameTheCatalogueCannotHoldIsExplainedAndNothingIsWritten()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, name);
+        QFETCH(QString, expectedHint);
+        writeCatalogue(Fixture);
+        openDialog();
+        clickCategory(QStringLiteral("Tools"));
+        fill(category, name, QStringLiteral("/usr/bin/mail"));
+        click("Button3");
+        QCOMPARE(hint(), expectedHint);
+        QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Shell=/bin/sh"}));
+        QCOMPARE(edit("Edit2")->text(), name);
+
+        // A new category is checked before it joins the list.
+        edit("Edit1")->setText(QStringLiteral("a]b"));
+        click("Button1");
+        QCOMPARE(hint(), QStringLiteral("提示：分类名称不能包含“]”"));
+        QCOMPARE(categoryRows(), QStringList({"Tools", "Web"}));
+
+        QCOMPARE(catalogueBytes(), Fixture);
+        QVERIFY(platform.errors.isEmpty());
+        dialog->close();
+        QCOMPARE(restarts, 0);
+    }
+
     void aFailedRestartIsShownAndTheDialogStillCloses_data()
     {
         QTest::addColumn<bool>("positionFileRefused");

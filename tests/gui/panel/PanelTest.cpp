@@ -8,6 +8,7 @@
 #include "ui/TitleStrip.h"
 #include "ui/u_set.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,12 @@ private Q_SLOTS:
     void dockedPanelHidesAndComesBack();
     void announcementsRotateAndOpenOnlyWebLinks();
     void autostartBoxFollowsTheEntry();
+    void anEntryThatCannotBeRewrittenStartsWithoutAnErrorBox();
+    void dropOfNamesTheFormatCannotHoldAddsThemMapped();
+    void buttonsShowTheirTargetAsTooltipAndToScreenReaders();
+    void screenReadersSeeTheTabRowStatusBarAndCheckBox();
+    void keyboardSwitchesCategoriesMovesAndLaunches();
+    void menuKeyOpensTheSameMenuAsARightClick();
 };
 
 void PanelTest::layoutMatchesTheWindowDesign()
@@ -587,6 +594,203 @@ void PanelTest::autostartBoxFollowsTheEntry()
     QVERIFY(text.contains(fixture.path("tolvane").toUtf8()));
     QVERIFY(!text.contains("/old/place"));
     QFile::remove(entry);
+}
+
+void PanelTest::anEntryThatCannotBeRewrittenStartsWithoutAnErrorBox()
+{
+    // A directory in the entry's place exists, yet no file can replace it.
+    const QString entry = tolvane::shell::autostartEntryPath();
+    QFile::remove(entry);
+    QVERIFY(QDir().mkpath(entry));
+    {
+        PanelFixture fixture;
+        auto& panel = fixture.panel();
+        QVERIFY(panel.CheckBox1->isChecked());
+        QCOMPARE(fixture.platform.errors, QStringList());
+        // Unticking by hand still reports what cannot be done.
+        panel.CheckBox1->click();
+        QCOMPARE(fixture.platform.errors.size(), 1);
+        QVERIFY(panel.CheckBox1->isChecked());
+    }
+    QVERIFY(QDir(entry).removeRecursively());
+}
+
+void PanelTest::dropOfNamesTheFormatCannotHoldAddsThemMapped()
+{
+    PanelFixture fixture("[Files]\r\n");
+    auto& panel = fixture.panel();
+    dropFiles(&panel, {"/d/[2024] report.pdf", "/d/a=b.txt", "/d/;draft", "/d/with space/", "/d/it's"});
+    QCOMPARE(fixture.platform.errors, QStringList());
+    QCOMPARE(fixture.readFile("config.ini"),
+             QStringLiteral("[Files]\r\n［2024] report.pdf=/d/[2024] report.pdf\r\na＝b.txt=/d/a=b.txt\r\n"
+                            "；draft=/d/;draft\r\nwith space=/d/with space/\r\nit's=/d/it's\r\n")
+                 .toUtf8());
+    QCOMPARE(fixture.platform.restartScripts.size(), 1);
+
+    // The panel built from it launches each target as dropped.
+    PanelFixture next(fixture.readFile("config.ini"));
+    auto& rebuilt = next.panel();
+    for (LaunchButton* button : buttonsOn(rebuilt, 0))
+        button->click();
+    QCOMPARE(next.platform.opened,
+             QStringList({"/d/[2024] report.pdf", "/d/a=b.txt", "/d/;draft", "/d/with space/", "/d/it's"}));
+}
+
+void PanelTest::buttonsShowTheirTargetAsTooltipAndToScreenReaders()
+{
+    PanelFixture fixture(kTwoCategories);
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QList<LaunchButton*> web = buttonsOn(panel, 1);
+    QCOMPARE(web[0]->toolTip(), QStringLiteral("http://example.org/doc"));
+    QCOMPARE(buttonsOn(panel, 0)[1]->toolTip(), QStringLiteral("/srv/office/doc.txt"));
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(web[1]);
+    QVERIFY(button);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Mail"));
+    QCOMPARE(button->text(QAccessible::Description), QStringLiteral("/usr/bin/mail"));
+
+    // Hovering still shows the image number in the status bar.
+    panel.PageControl1->setCurrentIndex(1);
+    QTest::mouseMove(web[1], QPoint(10, 10));
+    QCOMPARE(panel.sp->panelText(0), web[1]->hint());
+}
+
+void PanelTest::screenReadersSeeTheTabRowStatusBarAndCheckBox()
+{
+    PanelFixture fixture(kTwoCategories);
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(panel.PageControl1);
+    QVERIFY(row);
+    QCOMPARE(row->role(), QAccessible::PageTabList);
+    QCOMPARE(row->text(QAccessible::Name), QStringLiteral("分类"));
+    QVERIFY(row->childCount() >= 2);
+    QStringList tabs;
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* tab = row->child(i);
+        QVERIFY(tab);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->parent(), row);
+        QCOMPARE(row->indexOfChild(tab), i);
+        QCOMPARE(tab->state().selected, i == 0);
+        QVERIFY(!tab->rect().isEmpty());
+        tabs << tab->text(QAccessible::Name);
+    }
+    QCOMPARE(tabs, QStringList({"Office", "Web"}));
+    panel.PageControl1->setCurrentIndex(1);
+    QVERIFY(row->child(1)->state().selected);
+    QVERIFY(!row->child(0)->state().selected);
+    // The pages stay reachable behind the tabs.
+    QCOMPARE(row->child(row->childCount() - 1)->object(), panel.PageControl1->page(0)->parentWidget());
+
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(panel.sp);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    panel.sp->setPanelText(1, QStringLiteral("新版本发布"));
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("新版本发布"));
+
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(panel.CheckBox1);
+    QCOMPARE(box->role(), QAccessible::CheckBox);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("开机运行程序"));
+    QCOMPARE(box->state().checked, panel.CheckBox1->isChecked());
+}
+
+void PanelTest::keyboardSwitchesCategoriesMovesAndLaunches()
+{
+    PanelFixture fixture(kTwoCategories);
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    auto* tabs = panel.PageControl1;
+    tabs->setFocus(Qt::TabFocusReason);
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+    };
+    // Two categories: every step wraps round.
+    const Step steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                          {Qt::Key_Tab, Qt::ControlModifier, 0},
+                          {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+                          {Qt::Key_PageUp, Qt::ControlModifier, 0},
+                          {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                          {Qt::Key_Left, Qt::NoModifier, 0},
+                          {Qt::Key_Right, Qt::NoModifier, 1}};
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QCOMPARE(tabs->currentIndex(), step.tab);
+    }
+
+    // Down enters the page; the arrows walk its buttons, stopping at the ends.
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    const QList<LaunchButton*> office = buttonsOn(panel, 0);
+    QCOMPARE(QApplication::focusWidget(), office[0]);
+    for (const auto& [key, expected] : {std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_Right, 2},
+                                        std::pair{Qt::Key_Right, 2}, std::pair{Qt::Key_Left, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), office[expected]);
+    }
+    // The focus shows: the focused button looks different from the same
+    // button without it.
+    const QImage focused = office[1]->grab().toImage();
+    office[2]->setFocus(Qt::ShortcutFocusReason);
+    QVERIFY(office[1]->grab().toImage() != focused);
+    office[1]->setFocus(Qt::ShortcutFocusReason);
+    QCOMPARE(office[1]->grab().toImage(), focused);
+
+    QTest::keyClick(office[1], Qt::Key_Return);
+    QTest::keyClick(office[1], Qt::Key_Space);
+    QCOMPARE(fixture.platform.opened, QStringList({"/srv/office/doc.txt", "/srv/office/doc.txt"}));
+
+    // Switching from a button takes the focus to the new page's first button.
+    QTest::keyClick(office[1], Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), buttonsOn(panel, 1)[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(fixture.platform.opened.last(), QStringLiteral("http://example.org/doc"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), tabs);
+}
+
+void PanelTest::menuKeyOpensTheSameMenuAsARightClick()
+{
+    PanelFixture fixture(kTwoCategories);
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    LaunchButton* calc = buttonsOn(panel, 0)[2];
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        calc->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(calc, key, modifiers);
+        QTRY_VERIFY(panel.PopupMenu1->isVisible());
+        // "打开目录" acts on the focused button's item, as after a right click.
+        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
+        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
+        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
+        QCOMPARE(panel.PopupMenu1->activeAction(), panel.N3);
+        QTest::keyClick(panel.PopupMenu1, Qt::Key_Return);
+        QVERIFY(!panel.PopupMenu1->isVisible());
+    }
+    QCOMPARE(fixture.platform.opened, QStringList({"/opt/office", "/opt/office"}));
+
+    // On the tab row the menu has no item: "删除按钮" deletes nothing.
+    panel.PageControl1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel.PageControl1, Qt::Key_Menu);
+    QTRY_VERIFY(panel.PopupMenu1->isVisible());
+    panel.PopupMenu1->hide();
+    panel.N2->trigger();
+    QCOMPARE(fixture.readFile("config.ini"), kTwoCategories);
 }
 
 int main(int argc, char* argv[])

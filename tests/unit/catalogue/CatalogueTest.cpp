@@ -63,14 +63,19 @@ TEST_F(CatalogueTest, DroppedPathsLandInOneWriteNamedByTheirFiles)
                                       + cut.mid(6) + "=" + cut + "\r\n[Other]\r\nz=/z\r\n");
 }
 
-TEST_F(CatalogueTest, ADropThatCannotBeStoredWritesNothing)
+TEST_F(CatalogueTest, DroppedNamesTheFormatCannotHoldAreMadeStorable)
+{
+    Catalogue catalogue(path("config.ini"));
+    catalogue.addDroppedPaths("Tools", {"/x/a=b.txt", "/x/[2024] report.pdf", "/x/;notes"});
+    EXPECT_EQ(catalogue.items("Tools"), (QStringList{"a＝b.txt", "［2024] report.pdf", "；notes"}));
+    EXPECT_EQ(catalogue.target("Tools", "a＝b.txt"), "/x/a=b.txt");
+}
+
+TEST_F(CatalogueTest, ADropOntoAFileThatRefusesWritingWritesNothing)
 {
     const QByteArray before = "[Tools]\r\na=/a\r\n";
     write("config.ini", before);
     Catalogue catalogue(path("config.ini"));
-    EXPECT_THROW(catalogue.addDroppedPaths("Tools", {"/x/fine.txt", "/x/;comment"}), ini::EIniFileException);
-    EXPECT_EQ(read("config.ini"), before);
-
     QFile::setPermissions(path("config.ini"), QFile::ReadOwner);
     EXPECT_THROW(catalogue.addDroppedPaths("Tools", {"/x/fine.txt"}), ini::EIniFileException);
     EXPECT_EQ(read("config.ini"), before);

@@ -153,6 +153,7 @@ TEST_F(TIniFileWrite, StructureSafety)
         TIniFile ini(path());
         if (c.refused) {
             EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EIniFileException);
+            EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EIniNameException);
             EXPECT_EQ(readBytes(), start);
         } else {
             ini.WriteString(c.section, c.key, c.value);
@@ -190,6 +191,35 @@ TEST_F(TIniFileWrite, WriteStringsWritesNothingWhenAnyNameIsRefused)
         TIniFile ini(path());
         EXPECT_THROW(ini.WriteStrings(c.section, c.keyValues), EIniFileException);
         EXPECT_EQ(readBytes(), start);
+    }
+}
+
+// A refused name says which character the format cannot hold; it is no
+// write failure.
+TEST_F(TIniFileWrite, RefusedNameSaysWhy)
+{
+    struct Case {
+        QString section;
+        QString key;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"A", "a=b", "a key may not hold '='"},
+        {"A", " [2024] x", "a key may not start with '['"},
+        {"A", ";x", "a key may not start with ';'"},
+        {"A]", "k", "a section name may not hold ']'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TIniFile ini(path());
+        try {
+            ini.WriteString(c.section, c.key, "v");
+            ADD_FAILURE() << "not refused";
+        } catch (const EIniNameException& e) {
+            EXPECT_TRUE(e.message().endsWith(QString::fromUtf8(c.reason))) << e.what();
+            EXPECT_TRUE(e.message().contains(path())) << e.what();
+            EXPECT_FALSE(e.message().startsWith("Unable to write")) << e.what();
+        }
     }
 }
 

@@ -74,6 +74,17 @@ class TolvaneIniTool(unittest.TestCase):
         self.assertEqual(os.listdir(elsewhere), [])
         self.assertEqual(run(os.path.join(program_dir, "config.ini"), "get", "A", "k"), (0, "v\n", ""))
 
+    def test_a_name_the_format_cannot_hold_is_refused_with_the_reason(self):
+        for args, reason in ((["A", "a=b"], "a key may not hold '='"),
+                             (["A", "[2024] report"], "a key may not start with '['"),
+                             (["A", ";x"], "a key may not start with ';'"),
+                             (["A]", "k"], "a section name may not hold ']'")):
+            code, out, err = run(self.file, "set", *args, "v")
+            self.assertEqual((code, out), (1, ""))
+            self.assertTrue(err.startswith('Cannot store the '), err)
+            self.assertTrue(err.endswith("%s: %s\n" % (self.file, reason)), err)
+        self.assertFalse(os.path.exists(self.file))
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+// Names in the catalogue. The INI format cannot hold every name: an item
+// name (a key) may not hold '=' nor start with '[' or ';', a category name
+// (a section) may not hold ']'. Names are judged as the engine stores them,
+// without spaces and tabs at both ends. Pure functions.
+namespace tolvane::catalogue {
+
+// Why a name cannot be stored: the character that is refused, anywhere in
+// the name or only as its first character.
+struct NameProblem {
+    QChar character;
+    bool atStart = false;
+
+    friend bool operator==(const NameProblem&, const NameProblem&) = default;
+};
+
+std::optional<NameProblem> itemNameProblem(const QString& name);
+std::optional<NameProblem> categoryNameProblem(const QString& name);
+
+// A name from outside (a dropped file's name) made storable, always the same
+// way: '=' becomes the full-width '＝' (U+FF1D) wherever it stands, a leading
+// '[' becomes '［' (U+FF3B) and a leading ';' becomes '；' (U+FF1B). Spaces and
+// tabs at both ends go, as the engine would drop them anyway.
+QString storableItemName(const QString& name);
+
+// The same for a category name: ']' becomes the full-width '］' (U+FF3D).
+QString storableCategoryName(const QString& name);
+
+}  // namespace tolvane::catalogue

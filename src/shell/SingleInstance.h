@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace tolvane::shell {
+
+// The name that stands for a program directory in the user's runtime
+// directory: 16 hexadecimal digits of the SHA-256 of its path.
+QString instanceKey(const QString& programDirectory);
+
+// One panel per program directory. The first start holds a lock file in the
+// user's private runtime directory and listens on a Unix-domain socket beside
+// it; a later start from the same directory asks that panel to come forward
+// and ends. A panel that is ending (its event loop has stopped, as in a
+// restart) no longer answers, and a start meanwhile waits for it to end and
+// then takes its place, so the restart cycle is never turned away.
+//
+// The socket is plain POSIX on a QSocketNotifier: QLocalServer would bring
+// QtNetwork and its Kerberos and proxy libraries into every start for one
+// line of talk.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Claim {
+        Granted,     // this process is the panel
+        HandedOver,  // the running panel was asked to come forward
+        Busy,        // a panel holds the lock but neither answers nor ends
+    };
+
+    // runtimeDirectory ends with '/'. Needs the application object.
+    SingleInstance(const QString& runtimeDirectory, const QString& programDirectory);
+    ~SingleInstance() override;
+
+    // Tries for the lock, or an answer from its holder, until `patience` has
+    // passed.
+    Claim claim(std::chrono::milliseconds patience = std::chrono::seconds(10));
+
+    QString lockFileName() const { return lockFileName_; }
+    QString serverName() const { return serverName_; }
+
+Q_SIGNALS:
+    // Another start asked the panel to come forward.
+    void comeForwardRequested();
+
+private:
+    bool askRunningPanel() const;
+    void serve();
+    void answer();
+    void stopServing();
+
+    QString lockFileName_;
+    QString serverName_;
+    QLockFile lock_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace tolvane::shell
