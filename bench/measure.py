@@ -3,9 +3,10 @@
 
     measure.py BUILD_DIR
 
-Everything runs on a private Xvfb display with openbox, with a temporary
-HOME and XDG directories, from temporary program directories; all of it is
-removed at the end. Times are medians of runs made side by side in this one
+Everything runs in the system tests' X session (tests/system/harness.py): a
+private Xvfb display with openbox, a temporary HOME and XDG directories, no
+network for the feed; the programs run from temporary program directories.
+All of it is removed at the end. Times are medians of runs made side by side in this one
 run, so that the ratios hold on a busy machine.
 
 Environment knobs (for quick trial runs): BENCH_RUNS (timed runs per
@@ -13,7 +14,6 @@ command, default 20), BENCH_IDLE_SECONDS (default 60), BENCH_RESTARTS
 (default 5).
 """
 
-import ctypes
 import json
 import os
 import re
@@ -26,6 +26,9 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "system"))
+import harness  # noqa: E402  the system tests' X session, shared
+
 RUNS = int(os.environ.get("BENCH_RUNS", "20"))
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 RESTARTS = int(os.environ.get("BENCH_RESTARTS", "5"))
@@ -34,15 +37,6 @@ IDLE_SETTLE_SECONDS = 5
 ITEMS_PER_CATEGORY = 8
 CATEGORY_COUNTS = (1, 8, 32)
 PANEL_TITLE = "^Tolvane$"
-PR_SET_CHILD_SUBREAPER = 36
-
-SESSION_VARIABLES = (
-    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-    "SESSION_MANAGER", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-    "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "HOME",
-    "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME",
-    "http_proxy", "https_proxy", "all_proxy", "no_proxy",
-)
 
 # One kind of target per slot of a tab: (file name pattern, how it is made,
 # the themed icon the panel shows for it).
@@ -68,87 +62,14 @@ def run(argv, **kwargs):
 
 # ---- the X session ----------------------------------------------------------
 
-class Session:
-    """Xvfb with openbox and private user directories; every process started
-    through it leads its own process group and is ended with the session."""
+def x_output(session, argv):
+    """The output of an X client on the session's display; empty when it
+    finds nothing."""
+    return session.run(argv, check=False)
 
-    def __init__(self):
-        self.root = Path(tempfile.mkdtemp(prefix="tolvane-bench-"))
-        self.groups = []
-        self.env = {k: v for k, v in os.environ.items() if k not in SESSION_VARIABLES}
-        for name in ("home", "config", "data", "cache", "runtime"):
-            (self.root / name).mkdir(mode=0o700)
-        self.env.update({
-            "HOME": str(self.root / "home"),
-            "XDG_CONFIG_HOME": str(self.root / "config"),
-            "XDG_DATA_HOME": str(self.root / "data"),
-            "XDG_CACHE_HOME": str(self.root / "cache"),
-            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
-            "QT_QPA_PLATFORM": "xcb",
-            "LANG": "C.UTF-8",
-        })
 
-    def __enter__(self):
-        # Restarted panels are orphans; they come to this process, which
-        # reaps them, instead of to an init that may never do so.
-        if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-            raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
-        try:
-            read_end, write_end = os.pipe()
-            self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                        "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            with os.fdopen(read_end) as display_number:
-                self.env["DISPLAY"] = ":" + display_number.readline().strip()
-            self.start(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
-            self.wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                          10, "openbox")
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-    def start(self, argv, **kwargs):
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        process = subprocess.Popen(argv, env=self.env, start_new_session=True, **kwargs)
-        self.groups.append(process)
-        return process
-
-    def x(self, argv):
-        """The output of an X client; empty when it fails."""
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
-        return result.stdout if result.returncode == 0 else ""
-
-    @staticmethod
-    def wait_for(predicate, timeout, what):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = predicate()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"{what} did not appear within {timeout} s")
-            time.sleep(0.02)
-
-    def visible_panels(self):
-        return self.x(["xdotool", "search", "--onlyvisible", "--name", PANEL_TITLE]).split()
-
-    def close(self):
-        for process in reversed(self.groups):
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        for process in reversed(self.groups):
-            try:
-                process.wait(timeout=3)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-        shutil.rmtree(self.root, ignore_errors=True)
+def visible_panels(session):
+    return x_output(session, ["xdotool", "search", "--onlyvisible", "--name", PANEL_TITLE]).split()
 
 
 # ---- program directories ----------------------------------------------------
@@ -242,7 +163,7 @@ def fmt_us(microseconds):
 def startup(session, build):
     probe = build / "bench/tolvane_startup_probe"
     minimal = build / "bench/tolvane_minimal_panel"
-    session.x(["xdotool", "mousemove", "900", "700"])
+    session.move_pointer(900, 700)
     cases = []
     for categories in CATEGORY_COUNTS:
         items = categories * ITEMS_PER_CATEGORY
@@ -322,18 +243,18 @@ def cpu_of(pid):
 
 
 def idle(session, build):
-    session.x(["xdotool", "mousemove", "600", "500"])
+    session.move_pointer(600, 500)
     program = make_program_directory(session.root, "idle-program", build / "src/tolvane", 1, (0, 0))
     probe = make_program_directory(session.root, "idle-probe", build / "bench/tolvane_startup_probe", 1, (0, 0))
     panel = session.start([str(program)], cwd=program.parent)
     floor = session.start([str(build / "bench/tolvane_idle_floor")])
     counter = session.start([str(probe), "--count-paints", str(IDLE_SETTLE_SECONDS), str(IDLE_SECONDS)],
                             cwd=probe.parent, stdout=subprocess.PIPE, text=True)
-    windows = session.wait_for(lambda: session.x(["xdotool", "search", "--pid", str(panel.pid),
-                                                  "--onlyvisible", "--name", PANEL_TITLE]).split(),
-                               10, "the idle panel")
+    windows = harness.wait_until(lambda: x_output(session, ["xdotool", "search", "--pid", str(panel.pid),
+                                                            "--onlyvisible", "--name", PANEL_TITLE]).split(),
+                                 10, what="the idle panel")
     time.sleep(IDLE_SETTLE_SECONDS)
-    top = window_top(session, windows[0])
+    top = session.client_geometry(windows[0]).top
     before, floor_before = cpu_of(panel.pid), cpu_of(floor.pid)
     time.sleep(IDLE_SECONDS)
     after, floor_after = cpu_of(panel.pid), cpu_of(floor.pid)
@@ -353,20 +274,6 @@ def idle(session, build):
              "target <= 15 ms/min; 0 paints")]
 
 
-def window_top(session, window):
-    for line in session.x(["xwininfo", "-id", window]).splitlines():
-        if "Absolute upper-left Y" in line:
-            return int(line.split(":")[1])
-    raise RuntimeError(f"no geometry for window {window}")
-
-
-def window_left(session, window):
-    for line in session.x(["xwininfo", "-id", window]).splitlines():
-        if "Absolute upper-left X" in line:
-            return int(line.split(":")[1])
-    raise RuntimeError(f"no geometry for window {window}")
-
-
 # ---- 4. the restart cycle -------------------------------------------------------
 
 def restart_cycle(session, build):
@@ -374,18 +281,18 @@ def restart_cycle(session, build):
     (which restarts the program at once) to the new panel's window mapped."""
     program = make_program_directory(session.root, "restart", build / "src/tolvane", 0, (200, 200))
     session.start([str(program)], cwd=program.parent)
-    window = session.wait_for(session.visible_panels, 10, "the first panel")[0]
-    pid = session.x(["xdotool", "getwindowpid", window]).strip()
+    window = harness.wait_until(lambda: visible_panels(session), 10, what="the first panel")[0]
+    pid = x_output(session, ["xdotool", "getwindowpid", window]).strip()
     times = []
     try:
         for _ in range(RESTARTS):
             time.sleep(0.5)
-            left, top = window_left(session, window), window_top(session, window)
-            open_menu(session, pid, left + 60, top + 50)
-            session.x(["xdotool", "key", "Down", "Down"])
+            where = session.client_geometry(window)
+            open_menu(session, pid, where.left + 60, where.top + 50)
+            session.key("Down", "Down")
             start = time.monotonic()
-            session.x(["xdotool", "key", "Return"])
-            window, pid = session.wait_for(lambda: new_panel(session, pid), 10, "the restarted panel")
+            session.key("Return")
+            window, pid = harness.wait_until(lambda: new_panel(session, pid), 10, what="the restarted panel")
             times.append((time.monotonic() - start) * 1000)
     finally:
         if pid:
@@ -400,15 +307,16 @@ def open_menu(session, pid, x, y):
     its process, is open; a click that comes while the panel is still busy
     starting is lost."""
     for _ in range(5):
-        session.x(["xdotool", "mousemove", str(x), str(y)])
+        session.move_pointer(x, y)
         time.sleep(0.05)
-        session.x(["xdotool", "click", "3"])
+        session.run(["xdotool", "click", "3"])
         try:
-            session.wait_for(lambda: len(session.x(["xdotool", "search", "--onlyvisible", "--pid", pid]).split()) > 1,
-                             1, "the menu")
+            harness.wait_until(
+                lambda: len(x_output(session, ["xdotool", "search", "--onlyvisible", "--pid", pid]).split()) > 1,
+                1, what="the menu")
             return
         except TimeoutError:
-            session.x(["xdotool", "key", "Escape"])
+            session.key("Escape")
     raise TimeoutError("the panel's menu did not open")
 
 
@@ -418,8 +326,8 @@ def new_panel(session, old_pid):
     The restart script waits for the old process to be gone, and an ended
     child stays a zombie until reaped: ended children are reaped here."""
     reap_children()
-    for window in session.visible_panels():
-        pid = session.x(["xdotool", "getwindowpid", window]).strip()
+    for window in visible_panels(session):
+        pid = x_output(session, ["xdotool", "getwindowpid", window]).strip()
         if pid and pid != old_pid:
             return window, pid
     return None
@@ -440,7 +348,8 @@ def reap_children():
 def main():
     build = Path(sys.argv[1]).resolve()
     rows = ini_engine(build)
-    with Session() as session:
+    with harness.XSession("openbox") as session:
+        session.env["LANG"] = "C.UTF-8"
         rows += startup(session, build)
         rows += idle(session, build)
         rows += restart_cycle(session, build)

@@ -229,6 +229,7 @@ class XSession:
         self._xvfb = None
         self._wm = None
         self._programs = []
+        self._helpers = []
 
     def __enter__(self):
         try:
@@ -304,6 +305,8 @@ class XSession:
     def close(self):
         for program in self._programs:
             program.stop()
+        for process in reversed(self._helpers):
+            _kill_group(process)
         for process in (self._wm, self._xvfb):
             if process is not None:
                 _kill_group(process)
@@ -315,6 +318,15 @@ class XSession:
     def log(self, name):
         path = self.root / name
         return path.read_text(errors="replace") if path.exists() else ""
+
+    def start(self, argv, **kwargs):
+        """Starts argv on this display, with the session's environment, as
+        the leader of a new process group that ends with the session."""
+        kwargs.setdefault("env", self.env)
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        process = start_group(argv, **kwargs)
+        self._helpers.append(process)
+        return process
 
     # X tools -------------------------------------------------------------
 

@@ -1,9 +1,8 @@
 #include "FakePlatform.h"
-#include "PrivateHome.h"
+#include "FixedDialogFrame.h"
+#include "QtTestMain.h"
 #include "ui/u_about.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,6 +10,7 @@
 
 #include <memory>
 
+using tolvane::testing::checkFixedDialogFrame;
 using tolvane::testing::FakePlatform;
 using tolvane::ui::Tfrm_about;
 
@@ -40,21 +40,7 @@ private Q_SLOTS:
 
     void windowIsAFixedTopmostDialogCentredOnScreen()
     {
-        QCOMPARE(dialog->objectName(), QStringLiteral("frm_about"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("关于"));
-        QCOMPARE(dialog->minimumSize(), QSize(293, 210));
-        QCOMPARE(dialog->maximumSize(), QSize(293, 210));
-        QCOMPARE(dialog->pos(), QPoint((1024 - 293) / 2, (768 - 210) / 2));
-        const Qt::WindowFlags flags = dialog->windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(dialog->font().pixelSize(), 11);
-        const QString expectedFamily = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
-                                           ? QStringLiteral("Tahoma")
-                                           : QApplication::font().family();
-        QCOMPARE(dialog->font().family(), expectedFamily);
+        checkFixedDialogFrame(*dialog, QStringLiteral("frm_about"), QStringLiteral("关于"), QSize(293, 210));
     }
 
     void controlsStandWhereTheyBelongInTabOrder()

@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
-#include "PrivateHome.h"
+#include "FixedDialogFrame.h"
+#include "QtTestMain.h"
 #include "ini/IniFile.h"
 #include "ui/u_set.h"
 
@@ -23,6 +24,7 @@
 
 using tolvane::ini::EIniFileException;
 using tolvane::ini::TIniFile;
+using tolvane::testing::checkFixedDialogFrame;
 using tolvane::testing::FakePlatform;
 using tolvane::ui::Tfrm_set;
 
@@ -184,17 +186,9 @@ private Q_SLOTS:
     void windowAndControlsStandAsLaidOut()
     {
         openDialog();
-        QCOMPARE(dialog->objectName(), QStringLiteral("frm_set"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("设置"));
-        QCOMPARE(dialog->minimumSize(), QSize(446, 292));
-        QCOMPARE(dialog->maximumSize(), QSize(446, 292));
-        QCOMPARE(dialog->pos(), QPoint((1024 - 446) / 2, (768 - 292) / 2));
-        const Qt::WindowFlags flags = dialog->windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(dialog->font().pixelSize(), 11);
+        checkFixedDialogFrame(*dialog, QStringLiteral("frm_set"), QStringLiteral("设置"), QSize(446, 292));
+        if (QTest::currentTestFailed())
+            return;
 
         const struct {
             const char* name;

@@ -1,5 +1,5 @@
 #include "PanelFixture.h"
-#include "PrivateHome.h"
+#include "QtTestMain.h"
 
 #include "shell/Autostart.h"
 #include "ui/LaunchButton.h"

@@ -3,8 +3,9 @@
 #include "support/TestHttpServer.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -29,17 +30,17 @@ struct Finished {
 // Runs the event loop until the feed reports; nullopt when it never does.
 std::optional<Finished> waitForAttempt(AnnouncementFeed& feed)
 {
-    std::optional<Finished> finished;
-    QEventLoop loop;
+    // The spy records on the emitting thread; this notes which thread that is.
+    bool onOwnThread = false;
     const auto connection = QObject::connect(
-        &feed, &AnnouncementFeed::attemptFinished, &loop, [&](const QStringList& titles, const QStringList& links) {
-            finished = Finished{titles, links, QThread::currentThread() == feed.thread()};
-            loop.quit();
-        });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
+        &feed, &AnnouncementFeed::attemptFinished, &feed,
+        [&] { onOwnThread = QThread::currentThread() == feed.thread(); }, Qt::DirectConnection);
+    QSignalSpy finished(&feed, &AnnouncementFeed::attemptFinished);
+    const bool reported = finished.wait(20000);
     QObject::disconnect(connection);
-    return finished;
+    if (!reported)
+        return std::nullopt;
+    return Finished{finished[0][0].toStringList(), finished[0][1].toStringList(), onOwnThread};
 }
 
 TEST(AnnouncementFeed, DeliversTitlesAndLinksOnItsOwnThread)
@@ -123,8 +124,7 @@ TEST(AnnouncementFeed, DestroyedMidAttemptStopsTheWorkerWithoutWaiting)
     QTemporaryDir dir;
     auto feed = std::make_unique<AnnouncementFeed>(server.url(), [&dir] { return dir.path(); });
     ASSERT_TRUE(feed->startAttempt());
-    while (server.requests().empty())
-        QThread::yieldCurrentThread();
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests().empty(); }, 10000));
     feed.reset();
     // Destruction returned at once; the worker then ends on its own and drops
     // the connection, and its result goes nowhere.

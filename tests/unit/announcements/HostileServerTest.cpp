@@ -5,9 +5,10 @@
 #include "support/TestHttpServer.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -137,7 +138,6 @@ TEST(HostileServer, TricklingServerLeavesTheEventLoopRunningAndIsDroppedWhenTheF
 
         // The test's own timer must tick on both sides of a trickled byte
         // while the attempt runs.
-        QEventLoop loop;
         QTimer ticker;
         std::optional<qint64> sentAtFirstTick;
         bool tickedAcrossAByte = false;
@@ -145,18 +145,14 @@ TEST(HostileServer, TricklingServerLeavesTheEventLoopRunningAndIsDroppedWhenTheF
             if (!feed->attemptRunning())
                 return;
             const qint64 sent = server.piecesBytesSent();
-            if (!sentAtFirstTick) {
+            if (!sentAtFirstTick)
                 sentAtFirstTick = sent;
-            } else if (sent > *sentAtFirstTick) {
+            else if (sent > *sentAtFirstTick)
                 tickedAcrossAByte = true;
-                loop.quit();
-            }
         });
         ticker.start(50);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
+        ASSERT_TRUE(QTest::qWaitFor([&tickedAcrossAByte] { return tickedAcrossAByte; }, 10000)) << name;
         ticker.stop();
-        ASSERT_TRUE(tickedAcrossAByte) << name;
 
         feed.reset();
         EXPECT_TRUE(server.waitForClientToHangUp(kHangUpWait)) << name << ": the worker should drop the connection";
@@ -180,15 +176,11 @@ FeedRun runThroughFeed(TestHttpServer& server)
     const PeakMemoryGrowth growth;
     {
         AnnouncementFeed feed(server.url(), [&dir] { return dir.path(); });
-        QEventLoop loop;
-        QObject::connect(&feed, &AnnouncementFeed::attemptFinished, &loop, [&](const QStringList& titles) {
+        QSignalSpy finished(&feed, &AnnouncementFeed::attemptFinished);
+        if (feed.startAttempt() && finished.wait(15000)) {
             run.ended = true;
-            run.titles = titles;
-            loop.quit();
-        });
-        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        if (feed.startAttempt())
-            loop.exec();
+            run.titles = finished[0][0].toStringList();
+        }
     }
     run.memoryGrowthKiB = growth.kib();
     run.savedCopyWritten = QFile::exists(dir.filePath("dresk.ini"));

@@ -14,7 +14,7 @@ namespace launchtest {
 
 namespace {
 
-QString g_root;
+const tolvane::testing::PrivateHome* g_home = nullptr;
 
 QString shellQuoted(const QString& text)
 {
@@ -34,24 +34,12 @@ void writeFile(const QString& path, const QString& text, QFile::Permissions perm
         file.setPermissions(permissions);
 }
 
-void pointAt(const char* variable, const QString& directory)
-{
-    QDir().mkpath(directory);
-    qputenv(variable, QFile::encodeName(directory));
-}
-
 }  // namespace
 
-void setUpIsolatedEnvironment(const QString& root)
+void installRecordingHandler(const tolvane::testing::PrivateHome& home)
 {
-    g_root = root;
-    pointAt("HOME", root + "/home");
-    pointAt("XDG_CONFIG_HOME", root + "/config");
-    pointAt("XDG_DATA_HOME", root + "/data");
-    pointAt("XDG_RUNTIME_DIR", root + "/runtime");
-    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    const QString handlerScript = root + "/bin/record-handler";
+    g_home = &home;
+    const QString handlerScript = home.path("bin/record-handler");
     writeRecordingScript(handlerScript, handlerRecord());
     writeFile(recordingHandlerEntry(),
               "[Desktop Entry]\n"
@@ -65,22 +53,17 @@ void setUpIsolatedEnvironment(const QString& root)
     for (const char* type : {"x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
                              "x-scheme-handler/ftp", "inode/directory", "text/plain", "text/html"})
         defaults += QString::fromLatin1(type) + "=tolvane-recording-handler.desktop\n";
-    writeFile(root + "/config/mimeapps.list", defaults);
-}
-
-QString rootDirectory()
-{
-    return g_root;
+    writeFile(home.path("config/mimeapps.list"), defaults);
 }
 
 QString recordingHandlerEntry()
 {
-    return g_root + "/data/applications/tolvane-recording-handler.desktop";
+    return g_home->path("data/applications/tolvane-recording-handler.desktop");
 }
 
 QString handlerRecord()
 {
-    return g_root + "/records/handler";
+    return g_home->path("records/handler");
 }
 
 void writeRecordingScript(const QString& path, const QString& record)

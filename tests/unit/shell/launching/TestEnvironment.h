@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateHome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +16,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace launchtest {
 
-// Points HOME and the XDG directories at `root` and installs a recording
-// application there as the default handler for web, mail and ftp addresses,
-// folders and text and HTML files. Must run before any GIO call: GIO reads
-// these locations once.
-void setUpIsolatedEnvironment(const QString& root);
-
-QString rootDirectory();
+// Installs a recording application in the private home as the default
+// handler for web, mail and ftp addresses, folders and text and HTML files.
+// Must run before any GIO call: GIO reads these locations once.
+void installRecordingHandler(const tolvane::testing::PrivateHome& home);
 
 // The desktop entry file of the recording handler.
 QString recordingHandlerEntry();

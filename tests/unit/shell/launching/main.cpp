@@ -1,7 +1,6 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,10 +9,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // The user's home, settings and default handlers are replaced before
     // anything reads them.
-    QTemporaryDir root;
-    if (!root.isValid())
+    const tolvane::testing::PrivateHome home;
+    if (!home.isValid())
         return 1;
-    launchtest::setUpIsolatedEnvironment(root.path());
+    launchtest::installRecordingHandler(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TOLVANE_OFFSCREEN_CONFIG);
     QApplication application(argc, argv);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/PrivateHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,22 @@
 
 namespace tolvane::shell::testing {
 
-// Points HOME, the XDG directories and TMPDIR into a fresh temporary
-// directory, so that no test reaches the real user's files.
+// Gives each test a private home (see PrivateHome), so that no test reaches
+// the real user's files.
 class SessionEnvironment : public ::testing::Test {
 public:
     void SetUp() override { freshEnvironment(); }
 
-    // Starts over in a new temporary root, for each case of a table.
+    // Starts over in a new private home, for each case of a table.
     void freshEnvironment()
     {
-        root_ = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(root_->isValid());
-        for (const char* name : {"home", "config", "data", "runtime", "tmp"})
-            ASSERT_TRUE(QDir(root_->path()).mkpath(QString::fromLatin1(name)));
-        setenv("HOME", path("home"));
-        setenv("XDG_CONFIG_HOME", path("config"));
-        setenv("XDG_DATA_HOME", path("data"));
-        setenv("XDG_RUNTIME_DIR", path("runtime"));
-        setenv("TMPDIR", path("tmp"));
+        home_.reset();
+        home_ = std::make_unique<::tolvane::testing::PrivateHome>();
+        ASSERT_TRUE(home_->isValid());
     }
 
-    // A path inside the temporary root.
-    QString path(const QString& relative) const { return root_->filePath(relative); }
+    // A path inside the private home.
+    QString path(const QString& relative) const { return home_->path(relative); }
 
     static void setenv(const char* name, const QString& value)
     {
@@ -44,7 +39,7 @@ public:
     }
 
     // Creates an executable at filePath that appends its argument count and
-    // working directory to the file "record" of the temporary root.
+    // working directory to the file "record" of the private home.
     void createRecordingProgram(const QString& filePath)
     {
         setenv("RECORD_FILE", path(QStringLiteral("record")));
@@ -75,7 +70,7 @@ public:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<::tolvane::testing::PrivateHome> home_;
 };
 
 // The message of the std::runtime_error that action throws, or "no error".
