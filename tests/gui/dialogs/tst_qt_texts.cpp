@@ -1,7 +1,7 @@
 // Qt's own texts speak the program's language: the buttons of the question
 // box and the error box come from Qt's Chinese translation.
 
-#include "PrivateHome.h"
+#include "QtTestMain.h"
 
 #include "shell/LinuxPlatform.h"
 #include "shell/QtTranslation.h"
