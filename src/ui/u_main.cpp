@@ -311,7 +311,7 @@ void Tfrm_panel::additem()
             const QIcon icon = IconForTarget(target);
             if (!icon.isNull())
                 ImageList1 << icon;
-            button->setImage(ImageList1.size() - 1, ImageList1.last());
+            button->setImage(static_cast<int>(ImageList1.size()) - 1, ImageList1.last());
         }
     }
     PageControl1->setCurrentIndex(0);
