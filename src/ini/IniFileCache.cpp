@@ -1,5 +1,7 @@
 #include "ini/IniFileCache.h"
 
+#include "ini/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -52,22 +54,6 @@ bool readAll(int fd, QByteArray& bytes, qsizetype sizeHint)
         bytes.append(buffer, n);
     }
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "ini/WriteLock.h"
 
+#include "ini/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -21,22 +23,6 @@ using Clock = std::chrono::steady_clock;
 // network file system, no inotify), waiting writers still look this often.
 constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // Opens the file for writing, creating it empty when it is missing; -1 when
 // it cannot be had. created tells whether this call made it.
