@@ -66,16 +66,16 @@ bool send(int fd, const QByteArray& line)
 
 }  // namespace
 
-QString instanceKey(const QString& programDirectory)
+QString instanceKey(const QString& dataDirectory)
 {
-    const QByteArray digest = QCryptographicHash::hash(programDirectory.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(dataDirectory.toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex().left(16));
 }
 
-SingleInstance::SingleInstance(const QString& runtimeDirectory, const QString& programDirectory)
-    : lockFileName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(programDirectory)
+SingleInstance::SingleInstance(const QString& runtimeDirectory, const QString& dataDirectory)
+    : lockFileName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(dataDirectory)
                     + QStringLiteral(".lock"))
-    , serverName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(programDirectory)
+    , serverName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(dataDirectory)
                   + QStringLiteral(".socket"))
     , lock_(lockFileName_)
 {

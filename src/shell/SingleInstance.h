@@ -11,14 +11,14 @@ class QSocketNotifier;
 
 namespace tolvane::shell {
 
-// The name that stands for a program directory in the user's runtime
-// directory: 16 hexadecimal digits of the SHA-256 of its path.
-QString instanceKey(const QString& programDirectory);
+// The name that stands for a directory of config.ini and temp.ini in the
+// user's runtime directory: 16 hexadecimal digits of the SHA-256 of its path.
+QString instanceKey(const QString& dataDirectory);
 
-// One panel per program directory. The first start holds a lock file in the
-// user's private runtime directory and listens on a Unix-domain socket beside
-// it; a later start from the same directory asks that panel to come forward
-// and ends. A panel that is ending (its event loop has stopped, as in a
+// One panel per directory of config.ini and temp.ini. The first start holds
+// a lock file in the user's private runtime directory and listens on a
+// Unix-domain socket beside it; a later start on the same files asks that
+// panel to come forward and ends. A panel that is ending (its event loop has stopped, as in a
 // restart) no longer answers, and a start meanwhile waits for it to end and
 // then takes its place, so the restart cycle is never turned away.
 //
@@ -35,7 +35,7 @@ public:
     };
 
     // runtimeDirectory ends with '/'. Needs the application object.
-    SingleInstance(const QString& runtimeDirectory, const QString& programDirectory);
+    SingleInstance(const QString& runtimeDirectory, const QString& dataDirectory);
     ~SingleInstance() override;
 
     // Tries for the lock, or an answer from its holder, until `patience` has

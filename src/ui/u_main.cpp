@@ -191,12 +191,12 @@ std::optional<QString> Tfrm_panel::currentCategory() const
 
 QString Tfrm_panel::positionFileName() const
 {
-    return environment_.programDirectory + QStringLiteral("temp.ini");
+    return environment_.dataDirectory + QStringLiteral("temp.ini");
 }
 
 void Tfrm_panel::createStartupDialogs()
 {
-    frm_set = new Tfrm_set(this, platform_, environment_.programDirectory + QStringLiteral("config.ini"),
+    frm_set = new Tfrm_set(this, platform_, environment_.dataDirectory + QStringLiteral("config.ini"),
                            [this] { RestartPanel(); });
     frm_about = new Tfrm_about(this, platform_);
 }
@@ -220,7 +220,7 @@ void Tfrm_panel::FormCreate()
     LoadAutostartState();
     LoadPanelPosition();
     RemoveRestartScript();
-    PanelCatalogue = std::make_unique<catalogue::Catalogue>(environment_.programDirectory
+    PanelCatalogue = std::make_unique<catalogue::Catalogue>(environment_.dataDirectory
                                                             + QStringLiteral("config.ini"));
     CategoryNames.clear();
     ItemNames.clear();

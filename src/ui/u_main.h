@@ -35,7 +35,7 @@ class Tfrm_set;
 // Where the panel finds its files and its feed.
 struct PanelEnvironment {
     QString programPath;       // the running program's file
-    QString programDirectory;  // holds config.ini and temp.ini; ends with '/'
+    QString dataDirectory;     // holds config.ini and temp.ini; ends with '/'
     QString feedUrl;
     std::function<QString()> tempDirectory;  // private to the user; ends with '/'
 };

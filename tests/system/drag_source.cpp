@@ -33,9 +33,9 @@ protected:
             return;
         started_ = true;
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setUrls(urls_);
-        drag->setMimeData(data);
+        auto* files = new QMimeData;
+        files->setUrls(urls_);
+        drag->setMimeData(files);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("%s\n", action == Qt::IgnoreAction ? "ignored" : "dropped");
         std::fflush(stdout);

@@ -25,10 +25,10 @@ protected:
 
     // A later start's claim, made on a thread of its own so that this thread
     // can run (or withhold) the running panel's event loop meanwhile.
-    std::future<Claim> laterStart(const QString& programDirectory, std::chrono::milliseconds patience)
+    std::future<Claim> laterStart(const QString& dataDirectory, std::chrono::milliseconds patience)
     {
-        return std::async(std::launch::async, [this, programDirectory, patience] {
-            SingleInstance later(runtime(), programDirectory);
+        return std::async(std::launch::async, [this, dataDirectory, patience] {
+            SingleInstance later(runtime(), dataDirectory);
             return later.claim(patience);
         });
     }
