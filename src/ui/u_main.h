@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docking/ScreenFrame.h"
 #include "ini/IniFile.h"
 #include "shell/Platform.h"
 
@@ -26,6 +27,7 @@ namespace tolvane::ui {
 class LaunchButton;
 class MultiRowTabWidget;
 class PanelStatusBar;
+class PointerPresence;
 class TitleStrip;
 class Tfrm_about;
 class Tfrm_set;
@@ -141,6 +143,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildLayout();
@@ -148,7 +151,19 @@ private:
     void connectHandlers();
     void runGuarded(const std::function<void()>& handler);
     void openSettingsDialog(bool focusCategoryName);
+    // Edge docking: the rules' input read from the window system, the
+    // pointer answer, and the timers resting while nothing can change.
+    struct DockingInput {
+        docking::PanelGeometry panel;  // in the frame's coordinates
+        docking::ScreenFrame frame;
+    };
+    void startDockingWatch();
+    DockingInput dockingInput() const;
+    void moveInFrame(const docking::Point& position, const docking::ScreenFrame& frame);
+    bool pointerOverPanel() const;
     void setHideStepEnabled(bool enabled);
+    void wakeDocking();
+    void restWhenSettled(bool pointerOverPanel);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 
@@ -158,6 +173,10 @@ private:
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;
+    PointerPresence* pointerPresence_ = nullptr;
+    // The hide step's flag; Timer2 runs while it is set, unless the docking
+    // timers rest.
+    bool hideStepEnabled_ = true;
 };
 
 }  // namespace tolvane::ui

@@ -49,7 +49,11 @@ public:
     void startRestartScript(const QString& scriptName) override { restartScripts << scriptName; }
     void quit() override { ++quitCount; }
     std::optional<QPoint> cursorPos() override { return cursor; }
-    int primaryScreenWidth() override { return screenWidth; }
+    docking::ScreenLayout screenLayout() override
+    {
+        const docking::Rect screen{0, 0, screenWidth, 768};
+        return {screen, screen, {}};
+    }
 };
 
 }  // namespace tolvane::testing
