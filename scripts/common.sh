@@ -12,7 +12,8 @@ TOLVANE_BUILD_PACKAGES=(
 TOLVANE_RUN_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
-  xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils wmctrl imagemagick desktop-file-utils
+  xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils x11-xserver-utils wmctrl imagemagick
+  desktop-file-utils
   clang-14 libclang-rt-14-dev
 )
 

@@ -211,6 +211,26 @@ def private_environment(root, platform):
     return env
 
 
+@dataclass(frozen=True)
+class MonitorLayout:
+    """RandR monitors laid over one Xvfb screen: the screen's size and the
+    arguments of one `xrandr --setmonitor` per monitor (a name starting with
+    * marks the primary). Xvfb runs with -noreset, without which it drops the
+    monitors when xrandr disconnects."""
+    screen: str
+    monitors: tuple
+
+
+# A 1024x768 primary and a 1280x1024 monitor to its right, and the same two
+# with the primary on the right (not at x = 0).
+PRIMARY_LEFT = MonitorLayout("2304x1024", (
+    ("*L", "1024/271x768/203+0+0", "screen"),
+    ("R", "1280/339x1024/271+1024+0", "none")))
+PRIMARY_RIGHT = MonitorLayout("2304x1024", (
+    ("L", "1024/271x768/203+0+0", "none"),
+    ("*R", "1280/339x1024/271+1024+0", "screen")))
+
+
 class XSession:
     """Xvfb plus a window manager, with private user directories.
 
@@ -219,10 +239,12 @@ class XSession:
     the block ends.
     """
 
-    def __init__(self, window_manager="openbox"):
+    def __init__(self, window_manager="openbox", monitors=None):
+        """monitors: a MonitorLayout, or None for one 1024x768 screen."""
         if window_manager not in WINDOW_MANAGERS:
             raise ValueError(f"unknown window manager {window_manager}")
         self.window_manager = window_manager
+        self.monitors = monitors
         self.root = None
         self.display = None
         self.env = None
@@ -248,6 +270,9 @@ class XSession:
         self.env = self._session_environment()
         self._start_xvfb()
         self.env["DISPLAY"] = self.display
+        if self.monitors is not None:
+            for monitor in self.monitors.monitors:
+                self.run(["xrandr", "--setmonitor", *monitor])
         self._start_window_manager()
 
     def _session_environment(self):
@@ -259,8 +284,7 @@ class XSession:
             with open(self.root / "xvfb.log", "wb") as log:
                 self._xvfb = start_group(
                     ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                     "-noreset", "-screen", "0",
-                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                     "-noreset", "-screen", "0", self._screen_size() + "x24"],
                     pass_fds=(write_end,), env=self.env,
                     stdout=subprocess.DEVNULL, stderr=log)
             os.close(write_end)
@@ -281,6 +305,11 @@ class XSession:
             os.close(read_end)
             if write_end is not None:
                 os.close(write_end)
+
+    def _screen_size(self):
+        if self.monitors is None:
+            return f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}"
+        return self.monitors.screen
 
     def _start_window_manager(self):
         with open(self.root / "wm.log", "wb") as log:

@@ -2,12 +2,13 @@
 screen edge, comes back when the pointer rests on the strip and hides again
 when it leaves. Run under each window manager the panel is checked with."""
 
+import time
 import unittest
 
 import harness
 from harness import SCREEN_WIDTH, Geometry
 from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest,
-                    client_point, panel_at, wait_for_window)
+                    client_point, panel_at, title_strip_point, wait_for_window)
 
 # Hiding and showing take one or two 500 ms ticks; the bound only keeps a
 # broken panel from hanging the run.
@@ -55,6 +56,40 @@ class DockingChecks:
                 self.wait_for_position(window, shown_left, top)
                 self.session.move_pointer(*away)
                 self.wait_for_position(window, hidden_left, top)
+
+    def hold_title_strip_at(self, window, left, top):
+        """Presses the title strip, carries the panel to left, top in steps
+        and keeps the button down there; returns the point held."""
+        start = self.session.geometry(window)
+        grab = title_strip_point(start, 300)
+        self.session.move_pointer(*grab)
+        time.sleep(0.05)
+        self.session.run(["xdotool", "mousedown", "1"])
+        held = (grab[0] + left - start.left, grab[1] + top - start.top)
+        for step in range(1, 9):
+            time.sleep(0.02)
+            self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
+                                      grab[1] + (held[1] - grab[1]) * step // 8)
+        self.addCleanup(self.session.run, ["xdotool", "mouseup", "1"], False)
+        return held
+
+    def test_panel_held_near_an_edge_stays_under_the_hand(self):
+        # Started undocked with the pointer away: the hide step is on, so a
+        # panel released near an edge hides at the next tick.
+        for edge, near, hidden in [("top", (200, 10), (200, HIDDEN_TOP)),
+                                   ("right", (SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
+                                    (SCREEN_WIDTH - 4, 300))]:
+            with self.subTest(edge=edge):
+                window = self.start_panel(left=200, top=300, pointer_away=(900, 700))
+                self.wait_for_position(window, 200, 300)
+                self.hold_title_strip_at(window, *near)
+                self.wait_for_position(window, *near)
+                # Three ticks of each timer with the strip held still.
+                time.sleep(1.5)
+                self.assertEqual(self.session.geometry(window), panel_at(*near))
+                self.session.run(["xdotool", "mouseup", "1"])
+                self.wait_for_position(window, *hidden)
+                self.program.stop()
 
 
 class OpenboxDockingTest(DockingChecks, PanelSessionTest):
