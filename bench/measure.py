@@ -321,16 +321,22 @@ def cpu_of(pid):
 
 
 def wakeups_of(pid):
-    """Voluntary context switches summed over the process's threads: each is
-    a sleep that something ended, so their growth counts wakeups."""
-    total = 0
+    """Voluntary context switches of each of the process's threads, by
+    thread id: each is a sleep that something ended."""
+    counts = {}
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
             status = (task / "status").read_text()
         except (FileNotFoundError, ProcessLookupError):
             continue
-        total += int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)", status, re.M).group(1))
-    return total
+        counts[task.name] = int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)", status, re.M).group(1))
+    return counts
+
+
+def wakeups_between(before, after):
+    """Wakeups from one reading to the next; a thread started in between
+    counts from zero (one that ended in between is not seen)."""
+    return sum(count - before.get(thread, 0) for thread, count in after.items())
 
 
 def idle(session, build):
@@ -360,8 +366,8 @@ def idle(session, build):
     stat_ms = (after[0] - before[0]) * 1000 / ticks_per_second * per_minute
     sched_ms = (after[1] - before[1]) / 1e6 * per_minute
     floor_ms = (floor_after[1] - floor_before[1]) / 1e6 * per_minute
-    wakeups = (wakeups_after - wakeups_before) * per_minute
-    floor_wakeups = (floor_wakeups_after - floor_wakeups_before) * per_minute
+    wakeups = wakeups_between(wakeups_before, wakeups_after) * per_minute
+    floor_wakeups = wakeups_between(floor_wakeups_before, floor_wakeups_after) * per_minute
     return [(f"idle {IDLE_SECONDS} s, docked and hidden (top {top})",
              f"CPU {stat_ms:.0f} ms/min (/proc stat, 10 ms ticks), {sched_ms:.1f} ms/min (schedstat), "
              f"{wakeups:.0f} wakeups/min; "

@@ -36,12 +36,22 @@ _SESSION_VARIABLES = (
     "XDG_CACHE_HOME", "http_proxy", "https_proxy", "all_proxy", "no_proxy",
 )
 
-# The window managers the panel is checked under. xfwm4 needs a session bus
-# for its settings daemon, so it runs inside a bus of its own.
+# The window managers the panel is checked under. xfwm4, GNOME Shell and
+# KWin need a session bus, so each runs inside a bus of its own.
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+    "gnome-shell": ["dbus-run-session", "--", "gnome-shell", "--x11", "--replace", "--sm-disable"],
+    "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
 }
+# What a desktop session would tell its window manager about itself.
+_WINDOW_MANAGER_ENVIRONMENT = {
+    "gnome-shell": {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "x11",
+                    "XDG_SESSION_DESKTOP": "gnome", "GNOME_SHELL_SESSION_MODE": "user"},
+    "kwin_x11": {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"},
+}
+# GNOME Shell wants a system bus; a session bus configuration stands in for it.
+_NEEDS_SYSTEM_BUS = {"gnome-shell"}
 
 _live_groups = set()
 
@@ -250,6 +260,7 @@ class XSession:
         self.env = None
         self._xvfb = None
         self._wm = None
+        self._system_bus = None
         self._programs = []
 
     def __enter__(self):
@@ -312,12 +323,30 @@ class XSession:
         return self.monitors.screen
 
     def _start_window_manager(self):
+        env = dict(self.env, **_WINDOW_MANAGER_ENVIRONMENT.get(self.window_manager, {}))
+        if self.window_manager in _NEEDS_SYSTEM_BUS:
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_system_bus()
         with open(self.root / "wm.log", "wb") as log:
             self._wm = start_group(
-                WINDOW_MANAGERS[self.window_manager], env=self.env,
+                WINDOW_MANAGERS[self.window_manager], env=env,
                 cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
-        wait_until(self._window_manager_ready, 15,
+        wait_until(self._window_manager_ready, 60,
                    what=f"{self.window_manager} ready")
+        if self.window_manager == "gnome-shell":
+            # GNOME Shell starts in its overview, which covers every window.
+            time.sleep(1)
+            self.run(["xdotool", "key", "Escape"])
+            time.sleep(1)
+
+    def _start_system_bus(self):
+        socket = self.root / "system_bus_socket"
+        with open(self.root / "system-bus.log", "wb") as log:
+            self._system_bus = start_group(
+                ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+                 f"--address=unix:path={socket}"],
+                env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+        wait_until(socket.exists, 10, what="stand-in system bus")
+        return f"unix:path={socket}"
 
     def _window_manager_ready(self):
         if self._wm.poll() is not None:
@@ -333,7 +362,7 @@ class XSession:
     def close(self):
         for program in self._programs:
             program.stop()
-        for process in (self._wm, self._xvfb):
+        for process in (self._wm, self._system_bus, self._xvfb):
             if process is not None:
                 _kill_group(process)
         _reap_orphans()
@@ -355,6 +384,14 @@ class XSession:
             raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
                                f"{result.stderr.strip()}")
         return result.stdout
+
+    def work_area(self):
+        """The usable area of the desktop (_NET_WORKAREA of desktop 0) as a
+        Geometry, or the whole screen where the window manager sets none."""
+        numbers = re.findall(r"\d+", self.root_property("_NET_WORKAREA").split("=", 1)[-1])
+        if len(numbers) < 4:
+            return Geometry(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+        return Geometry(*(int(n) for n in numbers[:4]))
 
     def root_property(self, name):
         return self.run(["xprop", "-root", name], check=False)

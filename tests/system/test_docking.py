@@ -6,7 +6,7 @@ import time
 import unittest
 
 import harness
-from harness import SCREEN_WIDTH, Geometry
+from harness import Geometry
 from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest,
                     client_point, panel_at, title_strip_point, wait_for_window)
 
@@ -28,29 +28,33 @@ class DockingChecks:
             window, Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT), MOVE_TIMEOUT)
 
     def test_top_edge(self):
+        # The top edge is that of the usable area: below a desktop's top bar.
+        area = self.session.work_area()
         away = (900, 700)
-        window = self.start_panel(left=0, top=0, pointer_away=away)
-        hidden_top = 3 - PANEL_HEIGHT
+        window = self.start_panel(left=0, top=area.top, pointer_away=away)
+        hidden_top = area.top + 3 - PANEL_HEIGHT
         self.wait_for_position(window, 0, hidden_top)
 
         # Both ends of the 3-pixel strip that stays on the screen.
-        for strip_point in [(1, 0), (PANEL_WIDTH - 2, 2)]:
+        for strip_point in [(1, area.top), (PANEL_WIDTH - 2, area.top + 2)]:
             with self.subTest(pointer=strip_point):
                 self.session.move_pointer(*strip_point)
-                self.wait_for_position(window, 0, 0)
+                self.wait_for_position(window, 0, area.top)
                 self.session.move_pointer(*away)
                 self.wait_for_position(window, 0, hidden_top)
 
     def test_right_edge(self):
+        area = self.session.work_area()
+        screen_right = area.left + area.width
         away = (100, 100)
-        shown_left = SCREEN_WIDTH - PANEL_WIDTH
+        shown_left = screen_right - PANEL_WIDTH
         top = 300
         window = self.start_panel(left=shown_left, top=top, pointer_away=away)
-        hidden_left = SCREEN_WIDTH - 4
+        hidden_left = screen_right - 4
         self.wait_for_position(window, hidden_left, top)
 
-        for strip_point in [(SCREEN_WIDTH - 3, top + 1),
-                            (SCREEN_WIDTH - 1, top + PANEL_HEIGHT - 2)]:
+        for strip_point in [(screen_right - 3, top + 1),
+                            (screen_right - 1, top + PANEL_HEIGHT - 2)]:
             with self.subTest(pointer=strip_point):
                 self.session.move_pointer(*strip_point)
                 self.wait_for_position(window, shown_left, top)
@@ -76,9 +80,11 @@ class DockingChecks:
     def test_panel_held_near_an_edge_stays_under_the_hand(self):
         # Started undocked with the pointer away: the hide step is on, so a
         # panel released near an edge hides at the next tick.
-        for edge, near, hidden in [("top", (200, 10), (200, HIDDEN_TOP)),
-                                   ("right", (SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
-                                    (SCREEN_WIDTH - 4, 300))]:
+        area = self.session.work_area()
+        screen_right = area.left + area.width
+        for edge, near, hidden in [("top", (200, area.top + 10), (200, area.top + HIDDEN_TOP)),
+                                   ("right", (screen_right - PANEL_WIDTH - 10, 300),
+                                    (screen_right - 4, 300))]:
             with self.subTest(edge=edge):
                 window = self.start_panel(left=200, top=300, pointer_away=(900, 700))
                 self.wait_for_position(window, 200, 300)
