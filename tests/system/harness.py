@@ -333,10 +333,17 @@ class XSession:
         wait_until(self._window_manager_ready, 60,
                    what=f"{self.window_manager} ready")
         if self.window_manager == "gnome-shell":
-            # GNOME Shell starts in its overview, which covers every window.
-            time.sleep(1)
-            self.run(["xdotool", "key", "Escape"])
-            time.sleep(1)
+            self._leave_start_up_overview()
+
+    def _leave_start_up_overview(self):
+        """GNOME Shell starts in its overview, which covers every window;
+        Escape leaves it once the shell has finished starting and the
+        overview's opening animation has ended."""
+        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 60,
+                   what="GNOME Shell started")
+        time.sleep(2)
+        self.run(["xdotool", "key", "Escape"])
+        time.sleep(1)
 
     def _start_system_bus(self):
         socket = self.root / "system_bus_socket"

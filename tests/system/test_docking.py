@@ -18,7 +18,11 @@ MOVE_TIMEOUT = 5
 class DockingChecks:
     """The checks, run once per window manager by the classes below."""
 
-    def start_panel(self, left, top, pointer_away):
+    # Points of the 3-pixel strip a panel hidden at the top leaves, from the
+    # top-left corner of the usable area: both ends of the strip.
+    TOP_STRIP_POINTS = ((1, 0), (PANEL_WIDTH - 2, 2))
+
+    def start_panel_at(self, left, top, pointer_away):
         self.session.move_pointer(*pointer_away)
         self.program.write_position(left=left, top=top)
         return self.program.start().panel()
@@ -31,12 +35,12 @@ class DockingChecks:
         # The top edge is that of the usable area: below a desktop's top bar.
         area = self.session.work_area()
         away = (900, 700)
-        window = self.start_panel(left=0, top=area.top, pointer_away=away)
+        window = self.start_panel_at(left=0, top=area.top, pointer_away=away)
         hidden_top = area.top + 3 - PANEL_HEIGHT
         self.wait_for_position(window, 0, hidden_top)
 
         # Both ends of the 3-pixel strip that stays on the screen.
-        for strip_point in [(1, area.top), (PANEL_WIDTH - 2, area.top + 2)]:
+        for strip_point in [(x, area.top + y) for x, y in self.TOP_STRIP_POINTS]:
             with self.subTest(pointer=strip_point):
                 self.session.move_pointer(*strip_point)
                 self.wait_for_position(window, 0, area.top)
@@ -49,7 +53,7 @@ class DockingChecks:
         away = (100, 100)
         shown_left = screen_right - PANEL_WIDTH
         top = 300
-        window = self.start_panel(left=shown_left, top=top, pointer_away=away)
+        window = self.start_panel_at(left=shown_left, top=top, pointer_away=away)
         hidden_left = screen_right - 4
         self.wait_for_position(window, hidden_left, top)
 
@@ -86,7 +90,7 @@ class DockingChecks:
                                    ("right", (screen_right - PANEL_WIDTH - 10, 300),
                                     (screen_right - 4, 300))]:
             with self.subTest(edge=edge):
-                window = self.start_panel(left=200, top=300, pointer_away=(900, 700))
+                window = self.start_panel_at(left=200, top=300, pointer_away=(900, 700))
                 self.wait_for_position(window, 200, 300)
                 self.hold_title_strip_at(window, *near)
                 self.wait_for_position(window, *near)
