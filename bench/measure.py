@@ -11,7 +11,7 @@ run, so that the ratios hold on a busy machine.
 
 Environment knobs (for quick trial runs): BENCH_RUNS (timed runs per
 command, default 20), BENCH_IDLE_SECONDS (default 60), BENCH_RESTARTS
-(default 5).
+(default 5), BENCH_ONLY (rows to measure, e.g. "idle"; all by default).
 """
 
 import json
@@ -32,6 +32,8 @@ import harness  # noqa: E402  the system tests' X session, shared
 RUNS = int(os.environ.get("BENCH_RUNS", "20"))
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 RESTARTS = int(os.environ.get("BENCH_RESTARTS", "5"))
+# Comma-separated rows to measure (ini, startup, idle, restart); all by default.
+ONLY = set(filter(None, os.environ.get("BENCH_ONLY", "").split(",")))
 RSS_RUNS = 5
 IDLE_SETTLE_SECONDS = 5
 ITEMS_PER_CATEGORY = 8
@@ -242,6 +244,25 @@ def cpu_of(pid):
     return ticks, nanoseconds
 
 
+def wakeups_of(pid):
+    """Voluntary context switches of each of the process's threads, by
+    thread id: each is a sleep that something ended."""
+    counts = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            status = (task / "status").read_text()
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        counts[task.name] = int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)", status, re.M).group(1))
+    return counts
+
+
+def wakeups_between(before, after):
+    """Wakeups from one reading to the next; a thread started in between
+    counts from zero (one that ended in between is not seen)."""
+    return sum(count - before.get(thread, 0) for thread, count in after.items())
+
+
 def idle(session, build):
     session.move_pointer(600, 500)
     program = make_program_directory(session.root, "idle-program", build / "src/tolvane", 1, (0, 0))
@@ -256,8 +277,10 @@ def idle(session, build):
     time.sleep(IDLE_SETTLE_SECONDS)
     top = session.client_geometry(windows[0]).top
     before, floor_before = cpu_of(panel.pid), cpu_of(floor.pid)
+    wakeups_before, floor_wakeups_before = wakeups_of(panel.pid), wakeups_of(floor.pid)
     time.sleep(IDLE_SECONDS)
     after, floor_after = cpu_of(panel.pid), cpu_of(floor.pid)
+    wakeups_after, floor_wakeups_after = wakeups_of(panel.pid), wakeups_of(floor.pid)
     paints = counter.communicate(timeout=IDLE_SETTLE_SECONDS + 30)[0].strip()
     for process in (panel, floor):
         os.killpg(process.pid, signal.SIGTERM)
@@ -267,9 +290,13 @@ def idle(session, build):
     stat_ms = (after[0] - before[0]) * 1000 / ticks_per_second * per_minute
     sched_ms = (after[1] - before[1]) / 1e6 * per_minute
     floor_ms = (floor_after[1] - floor_before[1]) / 1e6 * per_minute
+    wakeups = wakeups_between(wakeups_before, wakeups_after) * per_minute
+    floor_wakeups = wakeups_between(floor_wakeups_before, floor_wakeups_after) * per_minute
     return [(f"idle {IDLE_SECONDS} s, docked and hidden (top {top})",
-             f"CPU {stat_ms:.0f} ms/min (/proc stat, 10 ms ticks), {sched_ms:.1f} ms/min (schedstat); "
-             f"bare window with the same timers {floor_ms:.1f} ms/min (schedstat); "
+             f"CPU {stat_ms:.0f} ms/min (/proc stat, 10 ms ticks), {sched_ms:.1f} ms/min (schedstat), "
+             f"{wakeups:.0f} wakeups/min; "
+             f"bare window with the same timers {floor_ms:.1f} ms/min (schedstat), "
+             f"{floor_wakeups:.0f} wakeups/min; "
              f"{paints.replace('paints=', 'paints ')} while idle",
              "target <= 15 ms/min; 0 paints")]
 
@@ -347,12 +374,18 @@ def reap_children():
 
 def main():
     build = Path(sys.argv[1]).resolve()
-    rows = ini_engine(build)
+
+    def wanted(name):
+        return not ONLY or name in ONLY
+    rows = ini_engine(build) if wanted("ini") else []
     with harness.XSession("openbox") as session:
         session.env["LANG"] = "C.UTF-8"
-        rows += startup(session, build)
-        rows += idle(session, build)
-        rows += restart_cycle(session, build)
+        if wanted("startup"):
+            rows += startup(session, build)
+        if wanted("idle"):
+            rows += idle(session, build)
+        if wanted("restart"):
+            rows += restart_cycle(session, build)
     widths = [max(len(row[i]) for row in rows) for i in range(3)]
     header = ("measurement", "figures (medians)", "verdict")
     widths = [max(w, len(h)) for w, h in zip(widths, header)]

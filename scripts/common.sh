@@ -13,10 +13,15 @@ TOLVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 TOLVANE_RUN_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
-  xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils wmctrl imagemagick desktop-file-utils
+  xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils x11-xserver-utils wmctrl imagemagick
+  desktop-file-utils
   clang-14 libclang-rt-14-dev clang-tidy-14
   qt6-translations-l10n
 )
+# The big desktops' window managers for the system tests (about four and a
+# half minutes to download and install on a fresh machine). kwin-style-breeze
+# gives KWin its window decoration, without which dialogs get no frame.
+TOLVANE_DESKTOP_TEST_PACKAGES=(gnome-shell kwin-x11 kwin-style-breeze)
 
 # Installs the Debian packages that are missing; `apt-get update` runs once
 # before the first install.

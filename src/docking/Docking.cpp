@@ -45,6 +45,26 @@ bool nearRight(const PanelGeometry& panel, int screenWidth)
     return rightOverhang(panel, screenWidth) >= -kNearDistance;
 }
 
+bool atTop(const PanelGeometry& panel, const Screen& screen)
+{
+    return screen.topEdge && atTop(panel);
+}
+
+bool nearTop(const PanelGeometry& panel, const Screen& screen)
+{
+    return screen.topEdge && nearTop(panel);
+}
+
+bool atRight(const PanelGeometry& panel, const Screen& screen)
+{
+    return screen.rightEdge && atRight(panel, screen.width);
+}
+
+bool nearRight(const PanelGeometry& panel, const Screen& screen)
+{
+    return screen.rightEdge && nearRight(panel, screen.width);
+}
+
 Point hiddenTopPosition(const PanelGeometry& panel)
 {
     return {panel.left, kTopStrip - panel.height};
@@ -67,9 +87,14 @@ Point shownRightPosition(const PanelGeometry& panel, int screenWidth)
 
 DockEdge dockEdge(const PanelGeometry& panel, int screenWidth)
 {
-    if (atTop(panel))
+    return dockEdge(panel, Screen{screenWidth});
+}
+
+DockEdge dockEdge(const PanelGeometry& panel, const Screen& screen)
+{
+    if (atTop(panel, screen))
         return DockEdge::Top;
-    if (atRight(panel, screenWidth))
+    if (atRight(panel, screen))
         return DockEdge::Right;
     return DockEdge::None;
 }
@@ -77,22 +102,33 @@ DockEdge dockEdge(const PanelGeometry& panel, int screenWidth)
 RevealDecision revealCheck(const PanelGeometry& panel, int screenWidth, bool pointerOverPanel,
                            bool hideStepEnabled)
 {
-    const DockEdge edge = dockEdge(panel, screenWidth);
+    return revealCheck(panel, Screen{screenWidth}, pointerOverPanel, hideStepEnabled);
+}
+
+RevealDecision revealCheck(const PanelGeometry& panel, const Screen& screen, bool pointerOverPanel,
+                           bool hideStepEnabled)
+{
+    const DockEdge edge = dockEdge(panel, screen);
     if (edge == DockEdge::None)
         return {false, hideStepEnabled, std::nullopt};
     if (!pointerOverPanel)
         return {true, true, std::nullopt};
     const Point shown = edge == DockEdge::Top ? shownTopPosition(panel)
-                                              : shownRightPosition(panel, screenWidth);
+                                              : shownRightPosition(panel, screen.width);
     return {true, false, moveIfChanged(panel, shown)};
 }
 
 std::optional<Point> hideStep(const PanelGeometry& panel, int screenWidth)
 {
-    if (nearTop(panel))
+    return hideStep(panel, Screen{screenWidth});
+}
+
+std::optional<Point> hideStep(const PanelGeometry& panel, const Screen& screen)
+{
+    if (nearTop(panel, screen))
         return moveIfChanged(panel, hiddenTopPosition(panel));
-    if (nearRight(panel, screenWidth))
-        return moveIfChanged(panel, hiddenRightPosition(panel, screenWidth));
+    if (nearRight(panel, screen))
+        return moveIfChanged(panel, hiddenRightPosition(panel, screen.width));
     return std::nullopt;
 }
 

@@ -27,6 +27,14 @@ struct Point {
 
 enum class DockEdge { None, Top, Right };
 
+// The screen as the rules see it: its width S, and which of its two edges a
+// panel can dock at (an edge with more desktop beyond it is no edge).
+struct Screen {
+    int width;
+    bool topEdge = true;
+    bool rightEdge = true;
+};
+
 // Strip of the panel that stays on the screen while it is hidden.
 inline constexpr int kTopStrip = 3;
 inline constexpr int kRightStrip = 4;
@@ -39,6 +47,11 @@ bool nearTop(const PanelGeometry& panel);
 bool atRight(const PanelGeometry& panel, int screenWidth);
 // The panel's right edge lies at most 20 pixels inside the screen's right edge, or beyond it.
 bool nearRight(const PanelGeometry& panel, int screenWidth);
+// The same four conditions, false at an edge the screen does not have.
+bool atTop(const PanelGeometry& panel, const Screen& screen);
+bool nearTop(const PanelGeometry& panel, const Screen& screen);
+bool atRight(const PanelGeometry& panel, const Screen& screen);
+bool nearRight(const PanelGeometry& panel, const Screen& screen);
 
 Point hiddenTopPosition(const PanelGeometry& panel);
 Point shownTopPosition(const PanelGeometry& panel);
@@ -47,6 +60,7 @@ Point shownRightPosition(const PanelGeometry& panel, int screenWidth);
 
 // The edge the panel is docked at; the top edge wins over the right one.
 DockEdge dockEdge(const PanelGeometry& panel, int screenWidth);
+DockEdge dockEdge(const PanelGeometry& panel, const Screen& screen);
 
 struct RevealDecision {
     bool docked;
@@ -62,10 +76,13 @@ struct RevealDecision {
 // alone and the flag keeps its value.
 RevealDecision revealCheck(const PanelGeometry& panel, int screenWidth, bool pointerOverPanel,
                            bool hideStepEnabled);
+RevealDecision revealCheck(const PanelGeometry& panel, const Screen& screen, bool pointerOverPanel,
+                           bool hideStepEnabled);
 
 // The hide step, run periodically while enabled: a panel near the top hides
 // at the top, else a panel near the right edge hides at the right. Returns the
 // new position, or nothing when the panel stays where it is.
 std::optional<Point> hideStep(const PanelGeometry& panel, int screenWidth);
+std::optional<Point> hideStep(const PanelGeometry& panel, const Screen& screen);
 
 }  // namespace tolvane::docking

@@ -27,6 +27,23 @@ xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name)
     return reply->atom;
 }
 
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+ReplyPtr<Reply> owned(Reply* reply)
+{
+    return ReplyPtr<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The offscreen platform answers with an X11 interface too, but without
+    // a connection.
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 void setAtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                  const xcb_atom_t* atoms, uint32_t count)
 {
@@ -40,10 +57,7 @@ void prepareDockWindow(QWidget* window)
 {
     if (window->isVisible())
         throw std::logic_error("prepareDockWindow must run before the window is shown");
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The offscreen platform answers with an X11 interface too, but without
-    // a connection.
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return;
 
@@ -62,6 +76,30 @@ void prepareDockWindow(QWidget* window)
     setAtomList(connection, native, internAtom(connection, "_NET_WM_STATE"), states.data(),
                 static_cast<uint32_t>(states.size()));
     xcb_flush(connection);
+}
+
+std::optional<QPoint> nativeFramePosition(const QWidget* window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || window->windowHandle() == nullptr)
+        return std::nullopt;
+    // Up from the window to the child of the root: the window manager's
+    // frame, or the window itself where it has none.
+    auto current = static_cast<xcb_window_t>(window->winId());
+    for (;;) {
+        const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, current), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        current = tree->parent;
+    }
+    const auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, current), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    // A child of the root has its position in root coordinates, at the
+    // outer edge of its border.
+    return QPoint(geometry->x, geometry->y);
 }
 
 }  // namespace tolvane::shell

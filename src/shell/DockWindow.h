@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 class QWidget;
 
 namespace tolvane::shell {
@@ -12,5 +16,12 @@ namespace tolvane::shell {
 // Changing the widget's window flags afterwards recreates the native window
 // and loses the hints. Does nothing on platforms other than xcb.
 void prepareDockWindow(QWidget* window);
+
+// The top-left corner of the window's outermost frame as the X server has
+// it, which may differ from where the toolkit last asked the window to be
+// (a window manager may place it elsewhere and not say so). Nothing on
+// platforms other than xcb, before the window exists, or when the server
+// does not answer.
+std::optional<QPoint> nativeFramePosition(const QWidget* window);
 
 }  // namespace tolvane::shell

@@ -90,10 +90,17 @@ std::optional<QPoint> LinuxPlatform::cursorPos()
     return QCursor::pos();
 }
 
-int LinuxPlatform::primaryScreenWidth()
+docking::ScreenLayout LinuxPlatform::screenLayout()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 0;
+    const auto rect = [](const QRect& r) { return docking::Rect{r.left(), r.top(), r.width(), r.height()}; };
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr)
+        return {};
+    docking::ScreenLayout layout{rect(primary->geometry()), rect(primary->availableGeometry()), {}};
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            layout.others.push_back(rect(screen->geometry()));
+    return layout;
 }
 
 }  // namespace tolvane::shell

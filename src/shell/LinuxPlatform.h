@@ -24,8 +24,8 @@ public:
     void quit() override;
     // nullopt when there is no screen to read the cursor on.
     std::optional<QPoint> cursorPos() override;
-    // 0 when there is no screen.
-    int primaryScreenWidth() override;
+    // All rectangles empty when there is no screen.
+    docking::ScreenLayout screenLayout() override;
 
 private:
     QString shell_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "docking/ScreenFrame.h"
+
 #include <QIcon>
 #include <QPoint>
 #include <QString>
@@ -45,8 +47,13 @@ public:
     // The cursor position in screen pixels, if it can be read.
     virtual std::optional<QPoint> cursorPos() = 0;
 
-    // The width of the primary screen.
-    virtual int primaryScreenWidth() = 0;
+    // The monitors in global desktop coordinates: the primary, its usable
+    // area (without the bars a desktop shell keeps over its edges) and the
+    // others.
+    virtual docking::ScreenLayout screenLayout() = 0;
+
+    // The width of the primary screen's usable area.
+    int primaryScreenWidth() { return screenLayout().primaryAvailable.width; }
 };
 
 }  // namespace tolvane::shell

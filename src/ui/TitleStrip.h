@@ -16,6 +16,8 @@ public:
     explicit TitleStrip(QWidget* parent);
 
     QRect closeBoxRect() const;
+    // The strip is held and moves the window with the pointer.
+    bool isDragging() const { return dragging_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

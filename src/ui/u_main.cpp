@@ -5,6 +5,7 @@
 #include "catalogue/PositionFile.h"
 #include "catalogue/WebTarget.h"
 #include "docking/Docking.h"
+#include "docking/ScreenFrame.h"
 #include "shell/Autostart.h"
 #include "shell/DockWindow.h"
 #include "shell/RestartScript.h"
@@ -14,6 +15,7 @@
 #include "ui/Log.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/PointerPresence.h"
 #include "ui/TitleStrip.h"
 #include "ui/u_about.h"
 #include "ui/u_set.h"
@@ -30,6 +32,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QWindow>
@@ -79,6 +82,7 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
     Timer1.start(500);
     Timer2.start(500);
     Timer3.start(5000);
+    startDockingWatch();
 
     guarded(platform_, [this] { FormCreate(); });
 }
@@ -356,8 +360,10 @@ void Tfrm_panel::LoadPanelPosition()
 
 void Tfrm_panel::SavePanelPosition()
 {
-    const QRect outer = outerGeometry();
-    catalogue::PositionFile(positionFileName()).save({outer.left(), outer.top()});
+    // Where the window really is: a window manager may have put it elsewhere
+    // than the last move asked for.
+    const QPoint position = shell::nativeFramePosition(this).value_or(outerGeometry().topLeft());
+    catalogue::PositionFile(positionFileName()).save({position.x(), position.y()});
 }
 
 void Tfrm_panel::RemoveRestartScript()
@@ -536,50 +542,138 @@ QString Tfrm_panel::TopLevelNameAt(const QPoint& point) const
     return widget->window()->objectName();
 }
 
+void Tfrm_panel::startDockingWatch()
+{
+    pointerPresence_ = new PointerPresence(this);
+    connect(pointerPresence_, &PointerPresence::entered, this, &Tfrm_panel::wakeDocking);
+    const auto watchScreen = [this](const QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &Tfrm_panel::wakeDocking);
+        connect(screen, &QScreen::availableGeometryChanged, this, &Tfrm_panel::wakeDocking);
+    };
+    for (const QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](const QScreen* screen) {
+        watchScreen(screen);
+        wakeDocking();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &Tfrm_panel::wakeDocking);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Tfrm_panel::wakeDocking);
+}
+
+Tfrm_panel::DockingInput Tfrm_panel::dockingInput() const
+{
+    const QRect outer = outerGeometry();
+    const docking::PanelGeometry global{outer.left(), outer.top(), outer.width(), outer.height()};
+    const docking::ScreenFrame frame = docking::screenFrame(platform_.screenLayout(), global);
+    return {docking::toFrame(global, frame), frame};
+}
+
+void Tfrm_panel::moveInFrame(const docking::Point& position, const docking::ScreenFrame& frame)
+{
+    const docking::Point global = docking::toGlobal(position, frame);
+    setOuterPosition(global.x, global.y);
+}
+
+bool Tfrm_panel::pointerOverPanel() const
+{
+    // Once the pointer has left every window of the program it is elsewhere,
+    // whatever the cursor position still reads.
+    if (pointerPresence_->overProgramWindow() == false)
+        return false;
+    const std::optional<QPoint> cursor = platform_.cursorPos();
+    return cursor.has_value() && TopLevelNameAt(*cursor) == objectName();
+}
+
 void Tfrm_panel::setHideStepEnabled(bool enabled)
 {
-    if (enabled == Timer2.isActive())
+    if (enabled == hideStepEnabled_)
         return;
+    hideStepEnabled_ = enabled;
     if (enabled)
         Timer2.start();
     else
         Timer2.stop();
 }
 
+void Tfrm_panel::wakeDocking()
+{
+    if (!isVisible())
+        return;
+    if (!Timer1.isActive())
+        Timer1.start();
+    if (hideStepEnabled_ && !Timer2.isActive())
+        Timer2.start();
+}
+
+void Tfrm_panel::restWhenSettled(bool pointerOverPanel)
+{
+    if (pointerOverPanel) {
+        wakeDocking();
+        return;
+    }
+    // With the pointer elsewhere, a panel that neither tick would change
+    // stays as it is until the pointer enters one of the program's windows,
+    // the panel moves or the screens change; each of those wakes the timers,
+    // whose next ticks come within their usual 500 ms.
+    const DockingInput input = dockingInput();
+    const bool revealChangesFlag =
+        docking::revealCheck(input.panel, input.frame.screen, false, hideStepEnabled_).hideStepEnabled
+        != hideStepEnabled_;
+    const bool hideStepMoves = hideStepEnabled_ && docking::hideStep(input.panel, input.frame.screen);
+    if (revealChangesFlag || hideStepMoves) {
+        wakeDocking();
+        return;
+    }
+    Timer1.stop();
+    Timer2.stop();
+}
+
+void Tfrm_panel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    wakeDocking();
+}
+
 void Tfrm_panel::Timer1Timer()
 {
-    const QRect outer = outerGeometry();
-    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
-    const int screenWidth = platform_.primaryScreenWidth();
-    if (docking::dockEdge(panel, screenWidth) == docking::DockEdge::None)
+    // While the title strip is held, the hand places the panel; the rules
+    // take over again at the first tick after the release.
+    if (titleStrip->isDragging())
         return;
-    const std::optional<QPoint> cursor = platform_.cursorPos();
-    const bool pointerOverPanel = cursor.has_value() && TopLevelNameAt(*cursor) == objectName();
-    const docking::RevealDecision decision =
-        docking::revealCheck(panel, screenWidth, pointerOverPanel, Timer2.isActive());
-    setHideStepEnabled(decision.hideStepEnabled);
-    if (decision.moveTo)
-        setOuterPosition(decision.moveTo->x, decision.moveTo->y);
+    const DockingInput input = dockingInput();
+    const bool pointerOver = pointerOverPanel();
+    if (docking::dockEdge(input.panel, input.frame.screen) != docking::DockEdge::None) {
+        const docking::RevealDecision decision =
+            docking::revealCheck(input.panel, input.frame.screen, pointerOver, hideStepEnabled_);
+        setHideStepEnabled(decision.hideStepEnabled);
+        if (decision.moveTo)
+            moveInFrame(*decision.moveTo, input.frame);
+    }
+    restWhenSettled(pointerOver);
 }
 
 void Tfrm_panel::Timer2Timer()
 {
-    const QRect outer = outerGeometry();
-    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
-    if (const std::optional<docking::Point> target = docking::hideStep(panel, platform_.primaryScreenWidth()))
-        setOuterPosition(target->x, target->y);
+    if (titleStrip->isDragging())
+        return;
+    const DockingInput input = dockingInput();
+    if (const std::optional<docking::Point> target = docking::hideStep(input.panel, input.frame.screen))
+        moveInFrame(*target, input.frame);
+    restWhenSettled(pointerOverPanel());
 }
 
 void Tfrm_panel::comeForward()
 {
     showNormal();
-    const QRect outer = outerGeometry();
-    const docking::PanelGeometry panel{outer.left(), outer.top(), outer.width(), outer.height()};
+    // Revealed as if the pointer had come to it; the docking ticks hide it
+    // again once the pointer stays away.
+    const DockingInput input = dockingInput();
     const docking::RevealDecision decision =
-        docking::revealCheck(panel, platform_.primaryScreenWidth(), true, Timer2.isActive());
+        docking::revealCheck(input.panel, input.frame.screen, true, hideStepEnabled_);
     setHideStepEnabled(decision.hideStepEnabled);
     if (decision.moveTo)
-        setOuterPosition(decision.moveTo->x, decision.moveTo->y);
+        moveInFrame(*decision.moveTo, input.frame);
+    wakeDocking();
     raise();
     activateWindow();
 }

@@ -2,6 +2,7 @@
 
 #include "announcements/Rotation.h"
 #include "catalogue/Catalogue.h"
+#include "docking/ScreenFrame.h"
 #include "shell/Platform.h"
 
 #include <QIcon>
@@ -28,6 +29,7 @@ namespace tolvane::ui {
 class LaunchButton;
 class MultiRowTabWidget;
 class PanelStatusBar;
+class PointerPresence;
 class TitleStrip;
 class Tfrm_about;
 class Tfrm_set;
@@ -143,6 +145,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildLayout();
@@ -152,8 +155,20 @@ private:
     std::optional<QString> currentCategory() const;
     QString positionFileName() const;
     void openSettingsDialog(bool focusCategoryName);
+    // Edge docking: the rules' input read from the window system, the
+    // pointer answer, and the timers resting while nothing can change.
+    struct DockingInput {
+        docking::PanelGeometry panel;  // in the frame's coordinates
+        docking::ScreenFrame frame;
+    };
+    void startDockingWatch();
+    DockingInput dockingInput() const;
+    void moveInFrame(const docking::Point& position, const docking::ScreenFrame& frame);
+    bool pointerOverPanel() const;
     void setHideStepEnabled(bool enabled);
     void switchCategoryByKey(int step);
+    void wakeDocking();
+    void restWhenSettled(bool pointerOverPanel);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 
@@ -163,6 +178,10 @@ private:
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;
+    PointerPresence* pointerPresence_ = nullptr;
+    // The hide step's flag; Timer2 runs while it is set, unless the docking
+    // timers rest.
+    bool hideStepEnabled_ = true;
 };
 
 }  // namespace tolvane::ui

@@ -36,12 +36,22 @@ _SESSION_VARIABLES = (
     "XDG_CACHE_HOME", "http_proxy", "https_proxy", "all_proxy", "no_proxy",
 )
 
-# The window managers the panel is checked under. xfwm4 needs a session bus
-# for its settings daemon, so it runs inside a bus of its own.
+# The window managers the panel is checked under. xfwm4, GNOME Shell and
+# KWin need a session bus, so each runs inside a bus of its own.
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+    "gnome-shell": ["dbus-run-session", "--", "gnome-shell", "--x11", "--replace", "--sm-disable"],
+    "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
 }
+# What a desktop session would tell its window manager about itself.
+_WINDOW_MANAGER_ENVIRONMENT = {
+    "gnome-shell": {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "x11",
+                    "XDG_SESSION_DESKTOP": "gnome", "GNOME_SHELL_SESSION_MODE": "user"},
+    "kwin_x11": {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"},
+}
+# GNOME Shell wants a system bus; a session bus configuration stands in for it.
+_NEEDS_SYSTEM_BUS = {"gnome-shell"}
 
 _live_groups = set()
 
@@ -211,6 +221,26 @@ def private_environment(root, platform):
     return env
 
 
+@dataclass(frozen=True)
+class MonitorLayout:
+    """RandR monitors laid over one Xvfb screen: the screen's size and the
+    arguments of one `xrandr --setmonitor` per monitor (a name starting with
+    * marks the primary). Xvfb runs with -noreset, without which it drops the
+    monitors when xrandr disconnects."""
+    screen: str
+    monitors: tuple
+
+
+# A 1024x768 primary and a 1280x1024 monitor to its right, and the same two
+# with the primary on the right (not at x = 0).
+PRIMARY_LEFT = MonitorLayout("2304x1024", (
+    ("*L", "1024/271x768/203+0+0", "screen"),
+    ("R", "1280/339x1024/271+1024+0", "none")))
+PRIMARY_RIGHT = MonitorLayout("2304x1024", (
+    ("L", "1024/271x768/203+0+0", "none"),
+    ("*R", "1280/339x1024/271+1024+0", "screen")))
+
+
 class XSession:
     """Xvfb plus a window manager, with private user directories.
 
@@ -219,15 +249,18 @@ class XSession:
     the block ends.
     """
 
-    def __init__(self, window_manager="openbox"):
+    def __init__(self, window_manager="openbox", monitors=None):
+        """monitors: a MonitorLayout, or None for one 1024x768 screen."""
         if window_manager not in WINDOW_MANAGERS:
             raise ValueError(f"unknown window manager {window_manager}")
         self.window_manager = window_manager
+        self.monitors = monitors
         self.root = None
         self.display = None
         self.env = None
         self._xvfb = None
         self._wm = None
+        self._system_bus = None
         self._programs = []
         self._helpers = []
 
@@ -249,6 +282,9 @@ class XSession:
         self.env = self._session_environment()
         self._start_xvfb()
         self.env["DISPLAY"] = self.display
+        if self.monitors is not None:
+            for monitor in self.monitors.monitors:
+                self.run(["xrandr", "--setmonitor", *monitor])
         self._start_window_manager()
 
     def _session_environment(self):
@@ -260,8 +296,7 @@ class XSession:
             with open(self.root / "xvfb.log", "wb") as log:
                 self._xvfb = start_group(
                     ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                     "-noreset", "-screen", "0",
-                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                     "-noreset", "-screen", "0", self._screen_size() + "x24"],
                     pass_fds=(write_end,), env=self.env,
                     stdout=subprocess.DEVNULL, stderr=log)
             os.close(write_end)
@@ -283,13 +318,43 @@ class XSession:
             if write_end is not None:
                 os.close(write_end)
 
+    def _screen_size(self):
+        if self.monitors is None:
+            return f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}"
+        return self.monitors.screen
+
     def _start_window_manager(self):
+        env = dict(self.env, **_WINDOW_MANAGER_ENVIRONMENT.get(self.window_manager, {}))
+        if self.window_manager in _NEEDS_SYSTEM_BUS:
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_system_bus()
         with open(self.root / "wm.log", "wb") as log:
             self._wm = start_group(
-                WINDOW_MANAGERS[self.window_manager], env=self.env,
+                WINDOW_MANAGERS[self.window_manager], env=env,
                 cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
-        wait_until(self._window_manager_ready, 15,
+        wait_until(self._window_manager_ready, 60,
                    what=f"{self.window_manager} ready")
+        if self.window_manager == "gnome-shell":
+            self._leave_start_up_overview()
+
+    def _leave_start_up_overview(self):
+        """GNOME Shell starts in its overview, which covers every window;
+        Escape leaves it once the shell has finished starting and the
+        overview's opening animation has ended."""
+        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 60,
+                   what="GNOME Shell started")
+        time.sleep(2)
+        self.run(["xdotool", "key", "Escape"])
+        time.sleep(1)
+
+    def _start_system_bus(self):
+        socket = self.root / "system_bus_socket"
+        with open(self.root / "system-bus.log", "wb") as log:
+            self._system_bus = start_group(
+                ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+                 f"--address=unix:path={socket}"],
+                env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+        wait_until(socket.exists, 10, what="stand-in system bus")
+        return f"unix:path={socket}"
 
     def _window_manager_ready(self):
         if self._wm.poll() is not None:
@@ -307,7 +372,7 @@ class XSession:
             program.stop()
         for process in reversed(self._helpers):
             _kill_group(process)
-        for process in (self._wm, self._xvfb):
+        for process in (self._wm, self._system_bus, self._xvfb):
             if process is not None:
                 _kill_group(process)
         _reap_orphans()
@@ -338,6 +403,14 @@ class XSession:
             raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
                                f"{result.stderr.strip()}")
         return result.stdout
+
+    def work_area(self):
+        """The usable area of the desktop (_NET_WORKAREA of desktop 0) as a
+        Geometry, or the whole screen where the window manager sets none."""
+        numbers = re.findall(r"\d+", self.root_property("_NET_WORKAREA").split("=", 1)[-1])
+        if len(numbers) < 4:
+            return Geometry(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+        return Geometry(*(int(n) for n in numbers[:4]))
 
     def root_property(self, name):
         return self.run(["xprop", "-root", name], check=False)

@@ -113,10 +113,12 @@ class PanelSessionTest(unittest.TestCase):
     is a mixin combined with this class once per manager."""
 
     WINDOW_MANAGER = "openbox"
+    # A harness.MonitorLayout, or None for one 1024x768 screen.
+    MONITORS = None
 
     @classmethod
     def setUpClass(cls):
-        cls.session = harness.XSession(cls.WINDOW_MANAGER).__enter__()
+        cls.session = harness.XSession(cls.WINDOW_MANAGER, cls.MONITORS).__enter__()
 
     @classmethod
     def tearDownClass(cls):

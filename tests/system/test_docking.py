@@ -2,12 +2,13 @@
 screen edge, comes back when the pointer rests on the strip and hides again
 when it leaves. Run under each window manager the panel is checked with."""
 
+import time
 import unittest
 
 import harness
-from harness import SCREEN_WIDTH, Geometry
+from harness import Geometry
 from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest,
-                    client_point, panel_at, wait_for_window)
+                    client_point, panel_at, title_strip_point, wait_for_window)
 
 # Hiding and showing take one or two 500 ms ticks; the bound only keeps a
 # broken panel from hanging the run.
@@ -17,7 +18,11 @@ MOVE_TIMEOUT = 5
 class DockingChecks:
     """The checks, run once per window manager by the classes below."""
 
-    def start_panel(self, left, top, pointer_away):
+    # Points of the 3-pixel strip a panel hidden at the top leaves, from the
+    # top-left corner of the usable area: both ends of the strip.
+    TOP_STRIP_POINTS = ((1, 0), (PANEL_WIDTH - 2, 2))
+
+    def start_panel_at(self, left, top, pointer_away):
         self.session.move_pointer(*pointer_away)
         self.program.write_position(left=left, top=top)
         return self.program.start().panel()
@@ -27,34 +32,74 @@ class DockingChecks:
             window, Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT), MOVE_TIMEOUT)
 
     def test_top_edge(self):
+        # The top edge is that of the usable area: below a desktop's top bar.
+        area = self.session.work_area()
         away = (900, 700)
-        window = self.start_panel(left=0, top=0, pointer_away=away)
-        hidden_top = 3 - PANEL_HEIGHT
+        window = self.start_panel_at(left=0, top=area.top, pointer_away=away)
+        hidden_top = area.top + 3 - PANEL_HEIGHT
         self.wait_for_position(window, 0, hidden_top)
 
         # Both ends of the 3-pixel strip that stays on the screen.
-        for strip_point in [(1, 0), (PANEL_WIDTH - 2, 2)]:
+        for strip_point in [(x, area.top + y) for x, y in self.TOP_STRIP_POINTS]:
             with self.subTest(pointer=strip_point):
                 self.session.move_pointer(*strip_point)
-                self.wait_for_position(window, 0, 0)
+                self.wait_for_position(window, 0, area.top)
                 self.session.move_pointer(*away)
                 self.wait_for_position(window, 0, hidden_top)
 
     def test_right_edge(self):
+        area = self.session.work_area()
+        screen_right = area.left + area.width
         away = (100, 100)
-        shown_left = SCREEN_WIDTH - PANEL_WIDTH
+        shown_left = screen_right - PANEL_WIDTH
         top = 300
-        window = self.start_panel(left=shown_left, top=top, pointer_away=away)
-        hidden_left = SCREEN_WIDTH - 4
+        window = self.start_panel_at(left=shown_left, top=top, pointer_away=away)
+        hidden_left = screen_right - 4
         self.wait_for_position(window, hidden_left, top)
 
-        for strip_point in [(SCREEN_WIDTH - 3, top + 1),
-                            (SCREEN_WIDTH - 1, top + PANEL_HEIGHT - 2)]:
+        for strip_point in [(screen_right - 3, top + 1),
+                            (screen_right - 1, top + PANEL_HEIGHT - 2)]:
             with self.subTest(pointer=strip_point):
                 self.session.move_pointer(*strip_point)
                 self.wait_for_position(window, shown_left, top)
                 self.session.move_pointer(*away)
                 self.wait_for_position(window, hidden_left, top)
+
+    def hold_title_strip_at(self, window, left, top):
+        """Presses the title strip, carries the panel to left, top in steps
+        and keeps the button down there; returns the point held."""
+        start = self.session.geometry(window)
+        grab = title_strip_point(start, 300)
+        self.session.move_pointer(*grab)
+        time.sleep(0.05)
+        self.session.run(["xdotool", "mousedown", "1"])
+        held = (grab[0] + left - start.left, grab[1] + top - start.top)
+        for step in range(1, 9):
+            time.sleep(0.02)
+            self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
+                                      grab[1] + (held[1] - grab[1]) * step // 8)
+        self.addCleanup(self.session.run, ["xdotool", "mouseup", "1"], False)
+        return held
+
+    def test_panel_held_near_an_edge_stays_under_the_hand(self):
+        # Started undocked with the pointer away: the hide step is on, so a
+        # panel released near an edge hides at the next tick.
+        area = self.session.work_area()
+        screen_right = area.left + area.width
+        for edge, near, hidden in [("top", (200, area.top + 10), (200, area.top + HIDDEN_TOP)),
+                                   ("right", (screen_right - PANEL_WIDTH - 10, 300),
+                                    (screen_right - 4, 300))]:
+            with self.subTest(edge=edge):
+                window = self.start_panel_at(left=200, top=300, pointer_away=(900, 700))
+                self.wait_for_position(window, 200, 300)
+                self.hold_title_strip_at(window, *near)
+                self.wait_for_position(window, *near)
+                # Three ticks of each timer with the strip held still.
+                time.sleep(1.5)
+                self.assertEqual(self.session.geometry(window), panel_at(*near))
+                self.session.run(["xdotool", "mouseup", "1"])
+                self.wait_for_position(window, *hidden)
+                self.program.stop()
 
 
 class OpenboxDockingTest(DockingChecks, PanelSessionTest):

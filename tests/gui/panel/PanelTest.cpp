@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -118,6 +119,9 @@ private Q_SLOTS:
     void dropOntoReadOnlyCatalogueShowsErrorWithoutRestart();
     void dropOntoPanelWithoutTabsOpensSettings();
     void dockedPanelHidesAndComesBack();
+    void pointerLeavingTheProgramsWindowsIsElsewhereWhateverTheCursorReads();
+    void dockingTimersRestWhileIdleAndWakeWhenThePointerEnters();
+    void heldTitleStripKeepsThePanelUntilReleased();
     void announcementsRotateAndOpenOnlyWebLinks();
     void autostartBoxFollowsTheEntry();
     void anEntryThatCannotBeRewrittenStartsWithoutAnErrorBox();
@@ -544,6 +548,110 @@ void PanelTest::dockedPanelHidesAndComesBack()
     fixture.platform.cursor = QPoint(1022, 310);
     panel.Timer1Timer();
     QCOMPARE(panel.outerGeometry().topLeft(), QPoint(1024 - panel.width(), 300));
+}
+
+// Pointer crossings of the panel's native window, as the window system
+// reports them.
+void enterPanel(tolvane::ui::Tfrm_panel& panel)
+{
+    QEnterEvent enter(QPointF(300, 1), QPointF(300, 1), QPointF(300, 1));
+    QApplication::sendEvent(panel.windowHandle(), &enter);
+}
+
+void leavePanel(tolvane::ui::Tfrm_panel& panel)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel.windowHandle(), &leave);
+}
+
+void PanelTest::pointerLeavingTheProgramsWindowsIsElsewhereWhateverTheCursorReads()
+{
+    PanelFixture fixture;
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const int height = panel.outerGeometry().height();
+
+    fixture.platform.cursor = QPoint(300, 1);
+    enterPanel(panel);
+    panel.Timer1Timer();
+    QVERIFY(!panel.Timer2.isActive());
+
+    // The cursor keeps the last position seen over the panel, as under
+    // XWayland once the pointer has gone to a Wayland window.
+    leavePanel(panel);
+    panel.Timer1Timer();
+    QVERIFY(panel.Timer2.isActive());
+    panel.Timer2Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(0, 3 - height));
+
+    enterPanel(panel);
+    panel.Timer1Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(0, 0));
+}
+
+void PanelTest::dockingTimersRestWhileIdleAndWakeWhenThePointerEnters()
+{
+    PanelFixture fixture;
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const int height = panel.outerGeometry().height();
+
+    fixture.platform.cursor = QPoint(900, 600);
+    panel.Timer1Timer();
+    panel.Timer2Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(0, 3 - height));
+    // Hidden with the pointer elsewhere: nothing is left for a tick to do.
+    panel.Timer2Timer();
+    QVERIFY(!panel.Timer1.isActive());
+    QVERIFY(!panel.Timer2.isActive());
+
+    fixture.platform.cursor = QPoint(300, 1);
+    enterPanel(panel);
+    QVERIFY(panel.Timer1.isActive());
+    QCOMPARE(panel.Timer1.interval(), 500);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.outerGeometry().topLeft(), QPoint(0, 0), 2000);
+    QVERIFY(!panel.Timer2.isActive());
+
+    // A panel moved while resting is looked at again: near the right edge
+    // with the hide step on, it hides there.
+    fixture.platform.cursor = QPoint(100, 600);
+    leavePanel(panel);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.outerGeometry().topLeft(), QPoint(0, 3 - height), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.Timer1.isActive(), 3000);
+    panel.setOuterPosition(1024 - panel.width() - 10, 300);
+    QVERIFY(panel.Timer1.isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(panel.outerGeometry().topLeft(), QPoint(1020, 300), 3000);
+}
+
+void PanelTest::heldTitleStripKeepsThePanelUntilReleased()
+{
+    PanelFixture fixture;
+    auto& panel = fixture.panel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const int height = panel.outerGeometry().height();
+    fixture.platform.cursor = QPoint(900, 600);
+    panel.setOuterPosition(200, 10);
+
+    // Near the top with the hide step on, held still by its title strip.
+    QTest::mousePress(panel.titleStrip, Qt::LeftButton, {}, QPoint(300, 10));
+    panel.Timer1Timer();
+    panel.Timer2Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(200, 10));
+
+    // Held above the screen with the pointer on it: no reveal either.
+    panel.setOuterPosition(200, -50);
+    fixture.platform.cursor = QPoint(500, -40);
+    panel.Timer1Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(200, -50));
+
+    panel.setOuterPosition(200, 10);
+    QTest::mouseRelease(panel.titleStrip, Qt::LeftButton, {}, QPoint(300, 10));
+    fixture.platform.cursor = QPoint(900, 600);
+    panel.Timer2Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(200, 3 - height));
 }
 
 void PanelTest::announcementsRotateAndOpenOnlyWebLinks()

@@ -57,7 +57,11 @@ public:
     }
     void quit() override { ++quitCount; }
     std::optional<QPoint> cursorPos() override { return cursor; }
-    int primaryScreenWidth() override { return screenWidth; }
+    docking::ScreenLayout screenLayout() override
+    {
+        const docking::Rect screen{0, 0, screenWidth, 768};
+        return {screen, screen, {}};
+    }
 };
 
 }  // namespace tolvane::testing

@@ -1,0 +1,45 @@
+"""The panel under the window managers of the big desktops on X11: GNOME
+Shell, whose top bar covers the screen's top edge, and KDE's KWin. One
+session per desktop serves all its stories: placement and staying above,
+docking at the top and the right (the pointer leaving onto the bare desktop
+included), a panel held near an edge, and the commands."""
+
+import shutil
+import unittest
+
+from panel import (PANEL_WIDTH, PanelSessionTest, drag_title_strip, panel_at)
+from test_commands import CommandChecks
+from test_docking import DockingChecks
+
+
+class PlacementChecks:
+    def test_panel_is_placed_above_as_a_dock_and_moves_by_its_title_strip(self):
+        self.program.write_position(left=100, top=200)
+        window = self.program.start().panel()
+
+        self.session.wait_for_geometry(window, panel_at(100, 200))
+        properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
+        self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
+        self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+        drag_title_strip(self.session, window, 150, 100)
+
+
+def desktop_test(window_manager):
+    return unittest.skipUnless(shutil.which(window_manager), f"{window_manager} is not installed")
+
+
+@desktop_test("gnome-shell")
+class GnomeShellX11Test(PlacementChecks, DockingChecks, CommandChecks, PanelSessionTest):
+    WINDOW_MANAGER = "gnome-shell"
+
+
+@desktop_test("kwin_x11")
+class KwinX11Test(PlacementChecks, DockingChecks, CommandChecks, PanelSessionTest):
+    WINDOW_MANAGER = "kwin_x11"
+    # KWin keeps the screen's top-left corner for its own hot corner, which
+    # takes the pointer there.
+    TOP_STRIP_POINTS = ((300, 0), (PANEL_WIDTH - 2, 2))
+
+
+if __name__ == "__main__":
+    unittest.main()
