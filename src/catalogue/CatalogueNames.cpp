@@ -14,7 +14,6 @@ constexpr QChar kCloseBracket = u']';
 constexpr QChar kFullWidthEquals = u'\uFF1D';
 constexpr QChar kFullWidthOpenBracket = u'\uFF3B';
 constexpr QChar kFullWidthSemicolon = u'\uFF1B';
-constexpr QChar kFullWidthCloseBracket = u'\uFF3D';
 
 }  // namespace
 
@@ -46,11 +45,6 @@ QString storableItemName(const QString& name)
     else if (stored.startsWith(kSemicolon))
         stored[0] = kFullWidthSemicolon;
     return stored;
-}
-
-QString storableCategoryName(const QString& name)
-{
-    return ini::normalizedName(name).replace(kCloseBracket, kFullWidthCloseBracket);
 }
 
 }  // namespace tolvane::catalogue

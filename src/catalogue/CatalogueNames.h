@@ -29,7 +29,4 @@ std::optional<NameProblem> categoryNameProblem(const QString& name);
 // tabs at both ends go, as the engine would drop them anyway.
 QString storableItemName(const QString& name);
 
-// The same for a category name: ']' becomes the full-width '］' (U+FF3D).
-QString storableCategoryName(const QString& name);
-
 }  // namespace tolvane::catalogue

@@ -41,25 +41,23 @@ TEST(StorableItemName, MapsEveryRefusedCharacterAndNothingElse)
     }
 }
 
-TEST(StorableCategoryName, MapsTheClosingBracket)
+TEST(CategoryNameProblem, NamesTheClosingBracket)
 {
     struct Case {
         QString given;
-        QString stored;
         std::optional<NameProblem> problem;
     };
     const Case cases[] = {
-        {u"工具"_qs, u"工具"_qs, std::nullopt},
-        {u"[x"_qs, u"[x"_qs, std::nullopt},
-        {u"a]b]"_qs, u"a］b］"_qs, NameProblem{u']', false}},
-        {u" ] "_qs, u"］"_qs, NameProblem{u']', false}},
-        {u"a=b"_qs, u"a=b"_qs, std::nullopt},
+        {u"工具"_qs, std::nullopt},
+        {u"[x"_qs, std::nullopt},
+        {u"a]b]"_qs, NameProblem{u']', false}},
+        {u" ] "_qs, NameProblem{u']', false}},
+        {u"a=b"_qs, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given.toStdString());
-        EXPECT_EQ(storableCategoryName(c.given), c.stored);
         EXPECT_EQ(categoryNameProblem(c.given), c.problem);
-        EXPECT_TRUE(ini::isStorableSection(ini::normalizedName(c.stored)));
+        EXPECT_EQ(ini::isStorableSection(ini::normalizedName(c.given)), !c.problem.has_value());
     }
 }
 
