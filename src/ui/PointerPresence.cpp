@@ -12,10 +12,8 @@ PointerPresence::PointerPresence(QObject* parent)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-std::optional<bool> PointerPresence::overProgramWindow() const
+bool PointerPresence::overProgramWindow() const
 {
-    if (!known_)
-        return std::nullopt;
     return !windowsUnderPointer_.isEmpty();
 }
 
@@ -24,7 +22,6 @@ bool PointerPresence::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if ((type != QEvent::Enter && type != QEvent::Leave) || !watched->isWindowType())
         return false;
-    known_ = true;
     if (type == QEvent::Enter) {
         // A window may be destroyed with the pointer over it, without a leave.
         connect(watched, &QObject::destroyed, this, &PointerPresence::forget, Qt::UniqueConnection);

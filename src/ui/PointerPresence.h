@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <optional>
-
 class QWindow;
 
 namespace tolvane::ui {
@@ -20,8 +18,10 @@ public:
     // Watches the enter and leave events of every window of the application.
     explicit PointerPresence(QObject* parent);
 
-    // Unknown until the first enter or leave event has come.
-    std::optional<bool> overProgramWindow() const;
+    // False until the first enter: the window system reports an enter also
+    // for a window shown under a pointer at rest, while a cursor position
+    // read before any enter may be one XWayland kept from another window.
+    bool overProgramWindow() const;
 
 signals:
     void entered();
@@ -32,7 +32,6 @@ protected:
 private:
     void forget(QObject* window);
 
-    bool known_ = false;
     QSet<QObject*> windowsUnderPointer_;
 };
 
