@@ -529,7 +529,7 @@ QString Tfrm_panel::TopLevelNameAt(const QPoint& point) const
 
 void Tfrm_panel::startDockingWatch()
 {
-    pointerPresence_ = new PointerPresence(this);
+    pointerPresence_ = new PointerPresence(this, PointerPresence::enterNeedsMotion());
     connect(pointerPresence_, &PointerPresence::entered, this, &Tfrm_panel::wakeDocking);
     const auto watchScreen = [this](const QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &Tfrm_panel::wakeDocking);
