@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <optional>
-
 class QWindow;
 
 namespace tolvane::ui {
@@ -17,11 +15,20 @@ namespace tolvane::ui {
 class PointerPresence : public QObject {
     Q_OBJECT
 public:
-    // Watches the enter and leave events of every window of the application.
-    explicit PointerPresence(QObject* parent);
+    // Watches the enter, leave and motion events of every window of the
+    // application. With enterNeedsMotion, an enter counts only once the
+    // pointer has also moved over the window: XWayland sends an enter to a
+    // window mapped under the last position it has seen, where the pointer
+    // may no longer be, but motion only while the pointer is really there.
+    PointerPresence(QObject* parent, bool enterNeedsMotion);
 
-    // Unknown until the first enter or leave event has come.
-    std::optional<bool> overProgramWindow() const;
+    // False until the first enter: the window system reports an enter also
+    // for a window shown under a pointer at rest, while a cursor position
+    // read before any enter may be one XWayland kept from another window.
+    bool overProgramWindow() const;
+
+    // True under XWayland, whose screens are named XWAYLAND<n>.
+    static bool enterNeedsMotion();
 
 Q_SIGNALS:
     void entered();
@@ -32,7 +39,8 @@ protected:
 private:
     void forget(QObject* window);
 
-    bool known_ = false;
+    bool enterNeedsMotion_;
+    QSet<QObject*> windowsEntered_;
     QSet<QObject*> windowsUnderPointer_;
 };
 

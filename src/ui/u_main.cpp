@@ -544,7 +544,7 @@ QString Tfrm_panel::TopLevelNameAt(const QPoint& point) const
 
 void Tfrm_panel::startDockingWatch()
 {
-    pointerPresence_ = new PointerPresence(this);
+    pointerPresence_ = new PointerPresence(this, PointerPresence::enterNeedsMotion());
     connect(pointerPresence_, &PointerPresence::entered, this, &Tfrm_panel::wakeDocking);
     const auto watchScreen = [this](const QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &Tfrm_panel::wakeDocking);
@@ -576,9 +576,9 @@ void Tfrm_panel::moveInFrame(const docking::Point& position, const docking::Scre
 
 bool Tfrm_panel::pointerOverPanel() const
 {
-    // Once the pointer has left every window of the program it is elsewhere,
+    // Away from every window of the program the pointer is elsewhere,
     // whatever the cursor position still reads.
-    if (pointerPresence_->overProgramWindow() == false)
+    if (!pointerPresence_->overProgramWindow())
         return false;
     const std::optional<QPoint> cursor = platform_.cursorPos();
     return cursor.has_value() && TopLevelNameAt(*cursor) == objectName();

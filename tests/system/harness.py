@@ -343,7 +343,7 @@ class XSession:
         wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 60,
                    what="GNOME Shell started")
         time.sleep(2)
-        self.run(["xdotool", "key", "Escape"])
+        self.input("key", "Escape")
         time.sleep(1)
 
     def _start_system_bus(self):
@@ -395,9 +395,9 @@ class XSession:
 
     # X tools -------------------------------------------------------------
 
-    def run(self, argv, check=True):
+    def run(self, argv, check=True, env=None):
         """Runs an X client on this display and returns its standard output."""
-        result = subprocess.run(argv, env=self.env, capture_output=True,
+        result = subprocess.run(argv, env=env or self.env, capture_output=True,
                                 text=True, timeout=20)
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
@@ -498,12 +498,21 @@ class XSession:
 
     # Input ---------------------------------------------------------------
 
+    def input(self, *arguments, check=True):
+        """Runs xdotool with arguments on the display that takes the user's
+        input: this one, or the one a nested compositor's window stands on."""
+        return self.run(["xdotool", *arguments], check=check, env=self.input_env)
+
+    @property
+    def input_env(self):
+        return self.env
+
     def move_pointer(self, x, y):
-        self.run(["xdotool", "mousemove", str(x), str(y)])
+        self.input("mousemove", str(x), str(y))
 
     def click(self, x, y, button=1):
         self.move_pointer(x, y)
-        self.run(["xdotool", "click", str(button)])
+        self.input("click", str(button))
 
     def drag(self, start, end, steps=8):
         """Presses the left button at start, moves in steps to end, releases.
@@ -514,24 +523,24 @@ class XSession:
         (x0, y0), (x1, y1) = start, end
         self.move_pointer(x0, y0)
         time.sleep(0.05)
-        self.run(["xdotool", "mousedown", "1"])
+        self.input("mousedown", "1")
         time.sleep(0.05)
         for step in range(1, steps + 1):
             self.move_pointer(x0 + (x1 - x0) * step // steps,
                               y0 + (y1 - y0) * step // steps)
             time.sleep(0.02)
         time.sleep(0.05)
-        self.run(["xdotool", "mouseup", "1"])
+        self.input("mouseup", "1")
 
     def key(self, *keys):
-        self.run(["xdotool", "key", *keys])
+        self.input("key", *keys)
 
     def type_text(self, text):
-        self.run(["xdotool", "type", "--delay", "20", text])
+        self.input("type", "--delay", "20", text)
 
     def screenshot(self, path):
         Path(path).parent.mkdir(parents=True, exist_ok=True)
-        self.run(["import", "-window", "root", str(path)])
+        self.run(["import", "-window", "root", str(path)], env=self.input_env)
         return Path(path)
 
     # The program ---------------------------------------------------------
@@ -544,6 +553,86 @@ class XSession:
         program = Program(self, Path(binary), self.root / name)
         self._programs.append(program)
         return program
+
+
+class NestedWaylandSession(XSession):
+    """A Wayland compositor nested in a private Xvfb, with the program on
+    the compositor's XWayland display: the user's input goes to the Xvfb
+    display, on which the compositor's window passes it on; the program's
+    windows are read on the XWayland display.
+
+    The compositor opens its X displays wherever it finds free numbers, so
+    the tests that use this run in mount and network namespaces of their own
+    with a private /tmp (see run_isolated), where no other session's X
+    sockets can be seen or taken.
+    """
+
+    COMPOSITORS = {
+        "gnome-shell": ["dbus-run-session", "--", "gnome-shell", "--wayland", "--nested",
+                        "--wayland-display", "tolvane-wayland", "--sm-disable"],
+    }
+
+    def __init__(self, compositor="gnome-shell"):
+        super().__init__("openbox")
+        self.compositor = compositor
+        self._host_env = None
+
+    @property
+    def input_env(self):
+        return self._host_env
+
+    def _start(self):
+        _become_subreaper()
+        self.root = Path(tempfile.mkdtemp(prefix="tolvane-system-"))
+        self.env = self._session_environment()
+        self._start_xvfb()
+        self._host_env = dict(self.env, DISPLAY=self.display)
+        host_display = int(self.display[1:])
+        compositor_env = dict(self._host_env,
+                              DBUS_SYSTEM_BUS_ADDRESS=self._start_system_bus(),
+                              MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}",
+                              RUNNING_UNDER_GDM="1",
+                              **_WINDOW_MANAGER_ENVIRONMENT["gnome-shell"])
+        compositor_env["XDG_SESSION_TYPE"] = "wayland"
+        with open(self.root / "wm.log", "wb") as log:
+            self._wm = start_group(self.COMPOSITORS[self.compositor], env=compositor_env,
+                                   cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
+        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 60,
+                   what="GNOME Shell started")
+        xwayland = wait_until(lambda: self._xwayland_display(host_display), 30,
+                              what="XWayland display")
+        authority = wait_until(
+            lambda: sorted(Path(self.env["XDG_RUNTIME_DIR"]).glob(".mutter-Xwaylandauth.*")),
+            10, what="XWayland authority file")
+        self.env.update(DISPLAY=f":{xwayland}", XAUTHORITY=str(authority[0]))
+        self.display = self.env["DISPLAY"]
+        time.sleep(2)
+        self.input("key", "Escape")
+        time.sleep(1)
+
+    @staticmethod
+    def _xwayland_display(host_display):
+        numbers = sorted(int(match.group(1)) for match in
+                         (re.fullmatch(r"\.X(\d+)-lock", path.name) for path in Path("/tmp").iterdir())
+                         if match and int(match.group(1)) != host_display)
+        return numbers[0] if numbers else None
+
+
+def main_isolated():
+    """unittest.main() in mount and network namespaces of its own with a
+    private /tmp, so that the X servers the tests start share no sockets with
+    the rest of the machine: the script runs itself again inside them."""
+    import sys
+    import unittest
+    if os.environ.get("TOLVANE_ISOLATED") == "1":
+        unittest.main(module="__main__")
+        return
+    command = [sys.executable, sys.argv[0], *sys.argv[1:]]
+    result = subprocess.run(
+        ["unshare", "--mount", "--net", "sh", "-c",
+         'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "isolated", *command],
+        env=dict(os.environ, TOLVANE_ISOLATED="1"))
+    sys.exit(result.returncode)
 
 
 class Program:

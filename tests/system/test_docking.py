@@ -72,13 +72,13 @@ class DockingChecks:
         grab = title_strip_point(start, 300)
         self.session.move_pointer(*grab)
         time.sleep(0.05)
-        self.session.run(["xdotool", "mousedown", "1"])
+        self.session.input("mousedown", "1")
         held = (grab[0] + left - start.left, grab[1] + top - start.top)
         for step in range(1, 9):
             time.sleep(0.02)
             self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
                                       grab[1] + (held[1] - grab[1]) * step // 8)
-        self.addCleanup(self.session.run, ["xdotool", "mouseup", "1"], False)
+        self.addCleanup(self.session.input, "mouseup", "1", check=False)
         return held
 
     def test_panel_held_near_an_edge_stays_under_the_hand(self):
@@ -97,7 +97,7 @@ class DockingChecks:
                 # Three ticks of each timer with the strip held still.
                 time.sleep(1.5)
                 self.assertEqual(self.session.geometry(window), panel_at(*near))
-                self.session.run(["xdotool", "mouseup", "1"])
+                self.session.input("mouseup", "1")
                 self.wait_for_position(window, *hidden)
                 self.program.stop()
 

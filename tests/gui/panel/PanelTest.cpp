@@ -5,6 +5,7 @@
 #include "ui/LaunchButton.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/PointerPresence.h"
 #include "ui/TitleStrip.h"
 #include "ui/u_set.h"
 
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void pointerLeavingTheProgramsWindowsIsElsewhereWhateverTheCursorReads();
     void dockingTimersRestWhileIdleAndWakeWhenThePointerEnters();
     void heldTitleStripKeepsThePanelUntilReleased();
+    void enterNeedsMotionWhereTheWindowSystemSaysSo();
     void announcementsRotateAndOpenOnlyWebLinks();
     void autostartBoxFollowsTheEntry();
     void anEntryThatCannotBeRewrittenStartsWithoutAnErrorBox();
@@ -652,6 +654,43 @@ void PanelTest::heldTitleStripKeepsThePanelUntilReleased()
     fixture.platform.cursor = QPoint(900, 600);
     panel.Timer2Timer();
     QCOMPARE(panel.outerGeometry().topLeft(), QPoint(200, 3 - height));
+}
+
+void PanelTest::enterNeedsMotionWhereTheWindowSystemSaysSo()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWindow* native = window.windowHandle();
+    const auto leave = [native] {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(native, &event);
+    };
+    const auto enter = [native] {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(native, &event);
+    };
+    const auto move = [native] {
+        QMouseEvent event(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(native, &event);
+    };
+
+    tolvane::ui::PointerPresence x11(nullptr, false);
+    tolvane::ui::PointerPresence xwayland(nullptr, true);
+    leave();
+    QVERIFY(!x11.overProgramWindow() && !xwayland.overProgramWindow());
+    enter();
+    QVERIFY(x11.overProgramWindow());
+    // An enter alone may come from where XWayland last saw the pointer.
+    QVERIFY(!xwayland.overProgramWindow());
+    move();
+    QVERIFY(xwayland.overProgramWindow());
+    leave();
+    QVERIFY(!x11.overProgramWindow() && !xwayland.overProgramWindow());
+    // Motion without an enter first is not taken for one.
+    move();
+    QVERIFY(!xwayland.overProgramWindow());
 }
 
 void PanelTest::announcementsRotateAndOpenOnlyWebLinks()

@@ -1,0 +1,46 @@
+"""The panel in a GNOME Wayland session, through XWayland: GNOME Shell runs
+nested in a private Xvfb, the panel is an X11 client of its XWayland
+display. XWayland tells an X11 client where the pointer is only while it is
+over one of the client's windows, so these stories show that the panel
+hides again once the pointer has left it for the bare desktop.
+
+Stories that grab the pointer (a drag of the title strip, the context
+menu) are left out here: after a pointer grab through the nested
+compositor's window, the session reports no more pointer crossings to the X11
+windows started after it, which breaks every later story of the shared
+session."""
+
+import shutil
+import unittest
+
+import harness
+from panel import PanelSessionTest, panel_at
+from test_docking import DockingChecks
+
+
+@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
+class GnomeShellWaylandTest(DockingChecks, PanelSessionTest):
+    # The shell's start-up notification stands below the middle of the top
+    # bar for a while and takes the pointer there.
+    TOP_STRIP_POINTS = ((1, 0), (200, 2))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.NestedWaylandSession("gnome-shell").__enter__()
+
+    def test_panel_held_near_an_edge_stays_under_the_hand(self):
+        self.skipTest("a pointer grab breaks the nested session's pointer crossings")
+
+    def test_panel_is_placed_above_as_a_dock(self):
+        self.program.write_position(left=100, top=200)
+        window = self.program.start().panel()
+
+        self.session.wait_for_geometry(window, panel_at(100, 200))
+        properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
+        self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
+        self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+
+
+if __name__ == "__main__":
+    harness.main_isolated()
