@@ -340,7 +340,7 @@ class XSession:
         """GNOME Shell starts in its overview, which covers every window;
         Escape leaves it once the shell has finished starting and the
         overview's opening animation has ended."""
-        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 60,
+        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 180,
                    what="GNOME Shell started")
         time.sleep(2)
         self.input("key", "Escape")
@@ -597,7 +597,7 @@ class NestedWaylandSession(XSession):
         with open(self.root / "wm.log", "wb") as log:
             self._wm = start_group(self.COMPOSITORS[self.compositor], env=compositor_env,
                                    cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
-        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 60,
+        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 180,
                    what="GNOME Shell started")
         xwayland = wait_until(lambda: self._xwayland_display(host_display), 30,
                               what="XWayland display")

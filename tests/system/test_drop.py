@@ -1,8 +1,11 @@
 """Files dropped onto the panel from another program with a real XDND drag,
 on a real X server: names the INI format cannot hold as they are still
-become buttons, and each button opens the file it was made from."""
+become buttons, and each button opens the file it was made from. Under
+openbox, xfwm4 and a GNOME Wayland session, where both programs are
+clients of the compositor's XWayland."""
 
 import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -40,7 +43,7 @@ class DropChecks:
         session = self.session
         session.move_pointer(*start)
         time.sleep(0.2)
-        session.run(["xdotool", "mousedown", "1"])
+        session.input("mousedown", "1")
         time.sleep(0.3)
         steps = 25
         for step in range(1, steps + 1):
@@ -52,7 +55,7 @@ class DropChecks:
         for dx in (1, 2, 3):
             session.move_pointer(end[0] + dx, end[1])
             time.sleep(0.1)
-        session.run(["xdotool", "mouseup", "1"])
+        session.input("mouseup", "1")
 
     def test_dropped_files_with_awkward_names_become_buttons_that_open_them(self):
         report = self.targets / "[2024] report.pdf"
@@ -102,5 +105,15 @@ class Xfwm4DropTest(DropChecks, PanelSessionTest):
     WINDOW_MANAGER = "xfwm4"
 
 
+@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
+class GnomeShellWaylandDropTest(DropChecks, PanelSessionTest):
+    # A session of its own: the drag grabs the pointer, after which the
+    # nested session reports no more crossings to X11 windows started later.
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.NestedWaylandSession("gnome-shell").__enter__()
+
+
 if __name__ == "__main__":
-    unittest.main()
+    harness.main_isolated()
