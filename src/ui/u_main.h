@@ -155,6 +155,7 @@ private:
     std::optional<QString> currentCategory() const;
     QString positionFileName() const;
     void openSettingsDialog(bool focusCategoryName);
+    void switchCategoryByKey(int step);
     // Edge docking: the rules' input read from the window system, the
     // pointer answer, and the timers resting while nothing can change.
     struct DockingInput {
@@ -166,7 +167,6 @@ private:
     void moveInFrame(const docking::Point& position, const docking::ScreenFrame& frame);
     bool pointerOverPanel() const;
     void setHideStepEnabled(bool enabled);
-    void switchCategoryByKey(int step);
     void wakeDocking();
     void restWhenSettled(bool pointerOverPanel);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);
