@@ -1,6 +1,6 @@
-"""The panel in a GNOME Wayland session, through XWayland: GNOME Shell runs
-nested in a private Xvfb, the panel is an X11 client of its XWayland
-display. XWayland tells an X11 client where the pointer is only while it is
+"""The panel in GNOME and KDE Wayland sessions, through XWayland: GNOME
+Shell or KWin runs nested in a private Xvfb, the panel is an X11 client of
+its XWayland display. XWayland tells an X11 client where the pointer is only while it is
 over one of the client's windows, so these stories show that the panel
 hides again once the pointer has left it for the bare desktop.
 
@@ -40,6 +40,19 @@ class GnomeShellWaylandTest(DockingChecks, PanelSessionTest):
         properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
         self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
         self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+
+
+
+@unittest.skipUnless(shutil.which("kwin_wayland") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "kwin_wayland, Xwayland or unshare missing")
+class KWinWaylandTest(DockingChecks, PanelSessionTest):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.NestedWaylandSession("kwin_wayland").__enter__()
+
+    def test_panel_held_near_an_edge_stays_under_the_hand(self):
+        self.skipTest("a pointer grab breaks the nested session's pointer crossings")
 
 
 if __name__ == "__main__":
