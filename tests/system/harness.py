@@ -649,10 +649,21 @@ class NestedWaylandSession(XSession):
 
     @staticmethod
     def _xwayland_display(host_display):
-        numbers = sorted(int(match.group(1)) for match in
-                         (re.fullmatch(r"\.X(\d+)-lock", path.name) for path in Path("/tmp").iterdir())
-                         if match and int(match.group(1)) != host_display)
-        return numbers[0] if numbers else None
+        """The lowest X display other than the host's whose lock file names a
+        live process: a compositor ended by an earlier session of the same
+        run may have left its lock files behind."""
+        numbers = []
+        for path in Path("/tmp").iterdir():
+            match = re.fullmatch(r"\.X(\d+)-lock", path.name)
+            if not match or int(match.group(1)) == host_display:
+                continue
+            try:
+                owner = int(path.read_text().strip())
+            except (OSError, ValueError):
+                continue
+            if Path(f"/proc/{owner}").exists():
+                numbers.append(int(match.group(1)))
+        return min(numbers, default=None)
 
 
 def main_isolated():
