@@ -618,10 +618,10 @@ class NestedWaylandSession(XSession):
 
     def _start_kwin(self, host_display):
         """KWin in a window on the host display. The installed binary carries
-        a file capability (cap_sys_resource) that a process in a user or
-        mount namespace of its own may not gain, so exec fails there; a copy
-        without it runs. The copy keeps the name kwin_wayland, which KWin's
-        built-in Qt platform plugin checks before it loads."""
+        a file capability (cap_sys_resource); where that capability is
+        outside the bounding set, as in many containers, exec fails. A copy
+        without the capability runs; it keeps the name kwin_wayland, which
+        KWin's built-in Qt platform plugin checks before it loads."""
         binary = self.root / "bin" / "kwin_wayland"
         binary.parent.mkdir()
         shutil.copyfile(shutil.which("kwin_wayland"), binary)
