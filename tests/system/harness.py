@@ -573,6 +573,8 @@ class NestedWaylandSession(XSession):
         if compositor not in self.COMPOSITORS:
             raise ValueError(f"unknown compositor {compositor}")
         super().__init__("openbox")
+        # The compositor is the window manager of the XWayland display.
+        self.window_manager = compositor
         self.compositor = compositor
         self._host_env = None
 
@@ -598,6 +600,8 @@ class NestedWaylandSession(XSession):
         if authority is not None:
             self.env["XAUTHORITY"] = str(authority)
         self.display = self.env["DISPLAY"]
+        wait_until(self._window_manager_ready, 60,
+                   what=f"{self.compositor} managing its XWayland display")
         if self.compositor == "gnome-shell":
             # Leaves the overview the shell starts in.
             time.sleep(2)
