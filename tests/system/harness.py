@@ -567,13 +567,14 @@ class NestedWaylandSession(XSession):
     sockets can be seen or taken.
     """
 
-    COMPOSITORS = {
-        "gnome-shell": ["dbus-run-session", "--", "gnome-shell", "--wayland", "--nested",
-                        "--wayland-display", "tolvane-wayland", "--sm-disable"],
-    }
+    COMPOSITORS = ("gnome-shell", "kwin_wayland")
 
     def __init__(self, compositor="gnome-shell"):
+        if compositor not in self.COMPOSITORS:
+            raise ValueError(f"unknown compositor {compositor}")
         super().__init__("openbox")
+        # The compositor is the window manager of the XWayland display.
+        self.window_manager = compositor
         self.compositor = compositor
         self._host_env = None
 
@@ -588,34 +589,85 @@ class NestedWaylandSession(XSession):
         self._start_xvfb()
         self._host_env = dict(self.env, DISPLAY=self.display)
         host_display = int(self.display[1:])
-        compositor_env = dict(self._host_env,
-                              DBUS_SYSTEM_BUS_ADDRESS=self._start_system_bus(),
-                              MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}",
-                              RUNNING_UNDER_GDM="1",
-                              **_WINDOW_MANAGER_ENVIRONMENT["gnome-shell"])
-        compositor_env["XDG_SESSION_TYPE"] = "wayland"
-        with open(self.root / "wm.log", "wb") as log:
-            self._wm = start_group(self.COMPOSITORS[self.compositor], env=compositor_env,
-                                   cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
-        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 180,
-                   what="GNOME Shell started")
+        if self.compositor == "gnome-shell":
+            self._start_gnome_shell()
+        else:
+            self._start_kwin(host_display)
         xwayland = wait_until(lambda: self._xwayland_display(host_display), 30,
                               what="XWayland display")
-        authority = wait_until(
-            lambda: sorted(Path(self.env["XDG_RUNTIME_DIR"]).glob(".mutter-Xwaylandauth.*")),
-            10, what="XWayland authority file")
-        self.env.update(DISPLAY=f":{xwayland}", XAUTHORITY=str(authority[0]))
+        self.env["DISPLAY"] = f":{xwayland}"
+        authority = self._xwayland_authority()
+        if authority is not None:
+            self.env["XAUTHORITY"] = str(authority)
         self.display = self.env["DISPLAY"]
-        time.sleep(2)
-        self.input("key", "Escape")
-        time.sleep(1)
+        wait_until(self._window_manager_ready, 60,
+                   what=f"{self.compositor} managing its XWayland display")
+        if self.compositor == "gnome-shell":
+            # Leaves the overview the shell starts in.
+            time.sleep(2)
+            self.input("key", "Escape")
+            time.sleep(1)
+
+    def _start_gnome_shell(self):
+        env = dict(self._host_env,
+                   DBUS_SYSTEM_BUS_ADDRESS=self._start_system_bus(),
+                   MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}",
+                   RUNNING_UNDER_GDM="1",
+                   **_WINDOW_MANAGER_ENVIRONMENT["gnome-shell"])
+        env["XDG_SESSION_TYPE"] = "wayland"
+        self._start_compositor(["dbus-run-session", "--", "gnome-shell", "--wayland", "--nested",
+                                "--wayland-display", "tolvane-wayland", "--sm-disable"], env)
+        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 180,
+                   what="GNOME Shell started")
+
+    def _start_kwin(self, host_display):
+        """KWin in a window on the host display. The installed binary carries
+        a file capability (cap_sys_resource); where that capability is
+        outside the bounding set, as in many containers, exec fails. A copy
+        without the capability runs; it keeps the name kwin_wayland, which
+        KWin's built-in Qt platform plugin checks before it loads."""
+        binary = self.root / "bin" / "kwin_wayland"
+        binary.parent.mkdir()
+        shutil.copyfile(shutil.which("kwin_wayland"), binary)
+        binary.chmod(0o755)
+        env = dict(self._host_env, **_WINDOW_MANAGER_ENVIRONMENT["kwin_x11"],
+                   XDG_SESSION_TYPE="wayland")
+        self._start_compositor(
+            ["dbus-run-session", "--", str(binary), "--x11-display", f":{host_display}",
+             "--xwayland", "--socket", "tolvane-wayland",
+             "--width", str(SCREEN_WIDTH), "--height", str(SCREEN_HEIGHT)], env)
+
+    def _start_compositor(self, argv, env):
+        with open(self.root / "wm.log", "wb") as log:
+            self._wm = start_group(argv, env=env, cwd=self.env["HOME"],
+                                   stdout=subprocess.DEVNULL, stderr=log)
+
+    def _xwayland_authority(self):
+        """The authority file the compositor wrote for its XWayland display,
+        or None where it needs none."""
+        if self.compositor != "gnome-shell":
+            return None
+        return wait_until(
+            lambda: sorted(Path(self.env["XDG_RUNTIME_DIR"]).glob(".mutter-Xwaylandauth.*")),
+            10, what="XWayland authority file")[0]
 
     @staticmethod
     def _xwayland_display(host_display):
-        numbers = sorted(int(match.group(1)) for match in
-                         (re.fullmatch(r"\.X(\d+)-lock", path.name) for path in Path("/tmp").iterdir())
-                         if match and int(match.group(1)) != host_display)
-        return numbers[0] if numbers else None
+        """The lowest X display other than the host's whose lock file names a
+        live process: a compositor ended by an earlier session of the same
+        run may have left its lock files behind."""
+        numbers = []
+        for path in Path("/tmp").iterdir():
+            match = re.fullmatch(r"\.X(\d+)-lock", path.name)
+            if not match or int(match.group(1)) == host_display:
+                continue
+            try:
+                owner = int(path.read_text().strip())
+            except (OSError, ValueError):
+                continue
+            if Path(f"/proc/{owner}").exists():
+                numbers.append(int(match.group(1)))
+        return min(numbers, default=None)
 
 
 def main_isolated():

@@ -1,14 +1,16 @@
-"""The panel in a GNOME Wayland session, through XWayland: GNOME Shell runs
-nested in a private Xvfb, the panel is an X11 client of its XWayland
-display. XWayland tells an X11 client where the pointer is only while it is
-over one of the client's windows, so these stories show that the panel
-hides again once the pointer has left it for the bare desktop.
+"""The panel in GNOME and KDE Wayland sessions, through XWayland: GNOME
+Shell or KWin runs nested in a private Xvfb, the panel is an X11 client of
+its XWayland display. XWayland tells an X11 client where the pointer is
+only while it is over one of the client's windows, so these stories show
+that the panel hides again once the pointer has left it for the bare
+desktop.
 
-Stories that grab the pointer (a drag of the title strip, the context
-menu) are left out here: after a pointer grab through the nested
-compositor's window, the session reports no more pointer crossings to the X11
-windows started after it, which breaks every later story of the shared
-session."""
+Under GNOME Shell, stories that grab the pointer (a drag of the title
+strip, the context menu) are left out: after a pointer grab through the
+nested compositor's window, the shell reports no more pointer crossings to
+the X11 windows started after it, which breaks every later story of the
+shared session. KWin keeps reporting them, so the drag held near an edge
+runs there."""
 
 import shutil
 import unittest
@@ -18,19 +20,15 @@ from panel import PanelSessionTest, panel_at
 from test_docking import DockingChecks
 
 
-@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
-                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
-class GnomeShellWaylandTest(DockingChecks, PanelSessionTest):
-    # The shell's start-up notification stands below the middle of the top
-    # bar for a while and takes the pointer there.
-    TOP_STRIP_POINTS = ((1, 0), (200, 2))
+class WaylandSessionChecks(DockingChecks):
+    """The docking checks plus the panel's placement, run once per nested
+    compositor by the classes below."""
+
+    COMPOSITOR = None
 
     @classmethod
     def setUpClass(cls):
-        cls.session = harness.NestedWaylandSession("gnome-shell").__enter__()
-
-    def test_panel_held_near_an_edge_stays_under_the_hand(self):
-        self.skipTest("a pointer grab breaks the nested session's pointer crossings")
+        cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()
 
     def test_panel_is_placed_above_as_a_dock(self):
         self.program.write_position(left=100, top=200)
@@ -40,6 +38,24 @@ class GnomeShellWaylandTest(DockingChecks, PanelSessionTest):
         properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
         self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
         self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+
+
+@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
+class GnomeShellWaylandTest(WaylandSessionChecks, PanelSessionTest):
+    COMPOSITOR = "gnome-shell"
+    # The shell's start-up notification stands below the middle of the top
+    # bar for a while and takes the pointer there.
+    TOP_STRIP_POINTS = ((1, 0), (200, 2))
+
+    def test_panel_held_near_an_edge_stays_under_the_hand(self):
+        self.skipTest("a pointer grab breaks the nested session's pointer crossings")
+
+
+@unittest.skipUnless(shutil.which("kwin_wayland") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "kwin_wayland, Xwayland or unshare missing")
+class KWinWaylandTest(WaylandSessionChecks, PanelSessionTest):
+    COMPOSITOR = "kwin_wayland"
 
 
 if __name__ == "__main__":
