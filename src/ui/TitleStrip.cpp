@@ -50,7 +50,9 @@ void TitleStrip::mousePressEvent(QMouseEvent* event)
     }
     // No window manager moves a dock window, so the drag is done here.
     dragging_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    // Where the hand holds the window, from the press itself: a window
+    // position kept by the toolkit can lag behind the X server's.
+    dragOffset_ = mapTo(window(), event->position().toPoint());
 }
 
 void TitleStrip::mouseMoveEvent(QMouseEvent* event)

@@ -5,18 +5,18 @@ only while it is over one of the client's windows, so these stories show
 that the panel hides again once the pointer has left it for the bare
 desktop.
 
-Under GNOME Shell, stories that grab the pointer (a drag of the title
-strip, the context menu) are left out: after a pointer grab through the
-nested compositor's window, the shell reports no more pointer crossings to
-the X11 windows started after it, which breaks every later story of the
-shared session. KWin keeps reporting them, so the drag held near an edge
-runs there."""
+Under GNOME Shell, a pointer grab through the nested compositor's window
+(a drag of the title strip, the context menu) ends the pointer crossings
+reported to the X11 windows started after it, which would break every later
+story of a shared session: there, the stories that grab run in sessions of
+their own. KWin keeps reporting them, so all its stories share one."""
 
 import shutil
 import unittest
 
 import harness
 from panel import PanelSessionTest, panel_at
+from test_commands import CommandChecks
 from test_docking import DockingChecks
 
 
@@ -49,12 +49,34 @@ class GnomeShellWaylandTest(WaylandSessionChecks, PanelSessionTest):
     TOP_STRIP_POINTS = ((1, 0), (200, 2))
 
     def test_panel_held_near_an_edge_stays_under_the_hand(self):
-        self.skipTest("a pointer grab breaks the nested session's pointer crossings")
+        self.skipTest("grabs the pointer: runs in GnomeShellWaylandHeldStripTest")
+
+
+@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
+class GnomeShellWaylandHeldStripTest(DockingChecks, PanelSessionTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.NestedWaylandSession("gnome-shell").__enter__()
+
+    def test_top_edge(self):
+        self.skipTest("runs in GnomeShellWaylandTest")
+
+    def test_right_edge(self):
+        self.skipTest("runs in GnomeShellWaylandTest")
+
+
+@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
+                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
+class GnomeShellWaylandCommandTest(CommandChecks, PanelSessionTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.NestedWaylandSession("gnome-shell").__enter__()
 
 
 @unittest.skipUnless(shutil.which("kwin_wayland") and shutil.which("Xwayland")
                      and shutil.which("unshare"), "kwin_wayland, Xwayland or unshare missing")
-class KWinWaylandTest(WaylandSessionChecks, PanelSessionTest):
+class KWinWaylandTest(WaylandSessionChecks, CommandChecks, PanelSessionTest):
     COMPOSITOR = "kwin_wayland"
 
 
