@@ -4,6 +4,7 @@ Points are screen coordinates computed from the panel's outer geometry:
 the 1-pixel border, the 20-pixel title strip, then the 652x123 client area.
 """
 
+import shutil
 import unittest
 from functools import cached_property
 
@@ -139,3 +140,19 @@ class PanelSessionTest(unittest.TestCase):
         directory = self.session.root / f"{self.case_name}-targets"
         directory.mkdir()
         return directory
+
+
+class NestedWaylandSessionTest(PanelSessionTest):
+    """PanelSessionTest in one nested Wayland session of COMPOSITOR for the
+    class, the program on its XWayland display (harness.NestedWaylandSession;
+    the test script runs through harness.main_isolated). Skipped where the
+    compositor, Xwayland or unshare is missing."""
+
+    COMPOSITOR = "gnome-shell"
+
+    @classmethod
+    def setUpClass(cls):
+        missing = [tool for tool in (cls.COMPOSITOR, "Xwayland", "unshare") if not shutil.which(tool)]
+        if missing:
+            raise unittest.SkipTest("missing: " + ", ".join(missing))
+        cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()

@@ -5,13 +5,12 @@ openbox, xfwm4 and a GNOME Wayland session, where both programs are
 clients of the compositor's XWayland."""
 
 import os
-import shutil
 import subprocess
 import time
 import unittest
 
 import harness
-from panel import PanelSessionTest, client_point, launch_button_point
+from panel import NestedWaylandSessionTest, PanelSessionTest, client_point, launch_button_point
 from targets import Recorder, make_default_handler
 
 SOURCE_AT = (700, 500)
@@ -105,14 +104,9 @@ class Xfwm4DropTest(DropChecks, PanelSessionTest):
     WINDOW_MANAGER = "xfwm4"
 
 
-@unittest.skipUnless(shutil.which("gnome-shell") and shutil.which("Xwayland")
-                     and shutil.which("unshare"), "gnome-shell, Xwayland or unshare missing")
-class GnomeShellWaylandDropTest(DropChecks, PanelSessionTest):
-    # A session of its own: the drag grabs the pointer, after which the
-    # nested session reports no more crossings to X11 windows started later.
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.NestedWaylandSession("gnome-shell").__enter__()
+class GnomeShellWaylandDropTest(DropChecks, NestedWaylandSessionTest):
+    """A session of its own: the drag grabs the pointer, after which the
+    nested session reports no more crossings to X11 windows started later."""
 
 
 if __name__ == "__main__":
