@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "shell/Log.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -126,8 +128,8 @@ void SingleInstance::serve()
     // The panel runs all the same when it cannot listen; it only cannot be
     // asked to come forward then.
     const auto refuse = [this](const char* step) {
-        qWarning("Cannot listen on %s (%s: %s); a second start cannot reach this panel.",
-                 qUtf8Printable(serverName_), step, std::strerror(errno));
+        qCWarning(lcShell, "Cannot listen on %s (%s: %s); a second start cannot reach this panel.",
+                  qUtf8Printable(serverName_), step, std::strerror(errno));
     };
     const std::optional<sockaddr_un> address = addressOf(serverName_);
     if (!address) {

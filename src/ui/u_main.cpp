@@ -401,7 +401,7 @@ void Tfrm_panel::LoadAutostartState()
     try {
         shell::writeAutostartEntry(environment_.programPath);
     } catch (const std::exception& e) {
-        qWarning("%s", e.what());
+        qCWarning(lcUi).noquote() << "the autostart entry stays as it is:" << e.what();
     }
 }
 
