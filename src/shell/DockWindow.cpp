@@ -102,4 +102,24 @@ std::optional<QPoint> nativeFramePosition(const QWidget* window)
     return QPoint(geometry->x, geometry->y);
 }
 
+void activateOnUserAction(const QWidget* window, unsigned long timestamp)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || window->windowHandle() == nullptr)
+        return;
+    constexpr uint32_t sourceIsUserTool = 2;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = sourceIsUserTool;
+    message.data.data32[1] = static_cast<uint32_t>(timestamp);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_send_event(connection, false, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 }  // namespace tolvane::shell

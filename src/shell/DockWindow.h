@@ -24,4 +24,11 @@ void prepareDockWindow(QWidget* window);
 // does not answer.
 std::optional<QPoint> nativeFramePosition(const QWidget* window);
 
+// Asks the window manager to make the window active, as a direct user action
+// at X server time timestamp (_NET_ACTIVE_WINDOW from a pager or tool). Some
+// window managers (KWin) never give a dock window the keyboard on a click nor
+// on the application's own request, only so. Does nothing on platforms other
+// than xcb or before the window exists.
+void activateOnUserAction(const QWidget* window, unsigned long timestamp);
+
 }  // namespace tolvane::shell

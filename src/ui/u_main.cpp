@@ -9,6 +9,7 @@
 #include "shell/Autostart.h"
 #include "shell/DockWindow.h"
 #include "shell/RestartScript.h"
+#include "ui/ActivateOnPress.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/FixedDialog.h"
 #include "ui/LaunchButton.h"
@@ -233,6 +234,7 @@ void Tfrm_panel::FormCreate()
     // stays on top and off the taskbar as a dock window.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     shell::prepareDockWindow(this);
+    new ActivateOnPress(this);
 }
 
 void Tfrm_panel::showEvent(QShowEvent* event)

@@ -2,7 +2,8 @@
 Shell, whose top bar covers the screen's top edge, and KDE's KWin. One
 session per desktop serves all its stories: placement and staying above,
 docking at the top and the right (the pointer leaving onto the bare desktop
-included), a panel held near an edge, and the commands."""
+included), a panel held near an edge, the commands, and the panel and its
+dialogs worked from the keyboard."""
 
 import shutil
 import unittest
@@ -10,6 +11,7 @@ import unittest
 from panel import (PANEL_WIDTH, PanelSessionTest, drag_title_strip, panel_at)
 from test_commands import CommandChecks
 from test_docking import DockingChecks
+from test_keyboard import KeyboardChecks
 
 
 class PlacementChecks:
@@ -29,12 +31,13 @@ def desktop_test(window_manager):
 
 
 @desktop_test("gnome-shell")
-class GnomeShellX11Test(PlacementChecks, DockingChecks, CommandChecks, PanelSessionTest):
+class GnomeShellX11Test(PlacementChecks, DockingChecks, CommandChecks, KeyboardChecks,
+                        PanelSessionTest):
     WINDOW_MANAGER = "gnome-shell"
 
 
 @desktop_test("kwin_x11")
-class KwinX11Test(PlacementChecks, DockingChecks, CommandChecks, PanelSessionTest):
+class KwinX11Test(PlacementChecks, DockingChecks, CommandChecks, KeyboardChecks, PanelSessionTest):
     WINDOW_MANAGER = "kwin_x11"
     # KWin keeps the screen's top-left corner for its own hot corner, which
     # takes the pointer there.

@@ -8,14 +8,15 @@ desktop.
 Under GNOME Shell, a pointer grab through the nested compositor's window
 (a drag of the title strip, the context menu) ends the pointer crossings
 reported to the X11 windows started after it, which would break every later
-story of a shared session: there, the command stories (the context menu
-last) run in a session of their own. KWin keeps reporting them, so all its
+story of a shared session: there, the command and keyboard stories (the
+context menu last) run in a session of their own. KWin keeps reporting them, so all its
 stories share one."""
 
 import harness
 from panel import NestedWaylandSessionTest, panel_at
 from test_commands import CommandChecks
 from test_docking import DockingChecks
+from test_keyboard import KeyboardChecks
 
 
 class WaylandSessionChecks(DockingChecks):
@@ -42,16 +43,12 @@ class GnomeShellWaylandTest(WaylandSessionChecks, NestedWaylandSessionTest):
                       "the hand: not solved yet")
 
 
-class GnomeShellWaylandCommandTest(CommandChecks, NestedWaylandSessionTest):
+class GnomeShellWaylandCommandTest(CommandChecks, KeyboardChecks, NestedWaylandSessionTest):
     pass
 
 
-class KWinWaylandTest(WaylandSessionChecks, CommandChecks, NestedWaylandSessionTest):
+class KWinWaylandTest(WaylandSessionChecks, CommandChecks, KeyboardChecks, NestedWaylandSessionTest):
     COMPOSITOR = "kwin_wayland"
-
-    def test_open_folder_hands_the_targets_folder_to_the_default_handler(self):
-        self.skipTest("the context menu chosen with the keys does not run its command under nested "
-                      "KWin: not solved yet")
 
 
 if __name__ == "__main__":
