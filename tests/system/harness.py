@@ -529,8 +529,13 @@ class XSession:
             self.move_pointer(x0 + (x1 - x0) * step // steps,
                               y0 + (y1 - y0) * step // steps)
             time.sleep(0.02)
+        self.rest_pointer(x1, y1)
         time.sleep(0.05)
         self.input("mouseup", "1")
+
+    def rest_pointer(self, x, y):
+        """The hand comes to rest at x, y, where the pointer already is, after
+        moving a window under it."""
 
     def key(self, *keys):
         self.input("key", *keys)
@@ -581,6 +586,20 @@ class NestedWaylandSession(XSession):
     @property
     def input_env(self):
         return self._host_env
+
+    def rest_pointer(self, x, y):
+        """XWayland reports the pointer at the compositor's point within the
+        window under it plus where XWayland has that window. While an X11
+        client moves its window under the hand, the compositor may still hold
+        the window's previous place, and the point reported is then off by the
+        last step until the pointer moves again, as a resting hand still does:
+        once the window has stopped, one small motion there and back is
+        reported where it really is."""
+        time.sleep(0.2)
+        self.move_pointer(x + 1, y)
+        time.sleep(0.1)
+        self.move_pointer(x, y)
+        time.sleep(0.05)
 
     def _start(self):
         _become_subreaper()

@@ -15,13 +15,7 @@ from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSes
 MOVE_TIMEOUT = 5
 
 
-class DockingChecks:
-    """The checks, run once per window manager by the classes below."""
-
-    # Points of the 3-pixel strip a panel hidden at the top leaves, from the
-    # top-left corner of the usable area: both ends of the strip.
-    TOP_STRIP_POINTS = ((1, 0), (PANEL_WIDTH - 2, 2))
-
+class PanelPlacing:
     def start_panel_at(self, left, top, pointer_away):
         self.session.move_pointer(*pointer_away)
         self.program.write_position(left=left, top=top)
@@ -30,6 +24,14 @@ class DockingChecks:
     def wait_for_position(self, window, left, top):
         self.session.wait_for_geometry(
             window, Geometry(left, top, PANEL_WIDTH, PANEL_HEIGHT), MOVE_TIMEOUT)
+
+
+class EdgeDockingChecks(PanelPlacing):
+    """Hiding at the top and right edges and coming back."""
+
+    # Points of the 3-pixel strip a panel hidden at the top leaves, from the
+    # top-left corner of the usable area: both ends of the strip.
+    TOP_STRIP_POINTS = ((1, 0), (PANEL_WIDTH - 2, 2))
 
     def test_top_edge(self):
         # The top edge is that of the usable area: below a desktop's top bar.
@@ -65,6 +67,10 @@ class DockingChecks:
                 self.session.move_pointer(*away)
                 self.wait_for_position(window, hidden_left, top)
 
+
+class HeldDragChecks(PanelPlacing):
+    """A panel held by its title strip near an edge stays under the hand."""
+
     def hold_title_strip_at(self, window, left, top):
         """Presses the title strip, carries the panel to left, top in steps
         and keeps the button down there; returns the point held."""
@@ -78,6 +84,7 @@ class DockingChecks:
             time.sleep(0.02)
             self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
                                       grab[1] + (held[1] - grab[1]) * step // 8)
+        self.session.rest_pointer(*held)
         self.addCleanup(self.session.input, "mouseup", "1", check=False)
         return held
 
@@ -100,6 +107,10 @@ class DockingChecks:
                 self.session.input("mouseup", "1")
                 self.wait_for_position(window, *hidden)
                 self.program.stop()
+
+
+class DockingChecks(EdgeDockingChecks, HeldDragChecks):
+    """The docking checks, run once per window manager by the classes below."""
 
 
 class OpenboxDockingTest(DockingChecks, PanelSessionTest):

@@ -8,20 +8,20 @@ desktop.
 Under GNOME Shell, a pointer grab through the nested compositor's window
 (a drag of the title strip, the context menu) ends the pointer crossings
 reported to the X11 windows started after it, which would break every later
-story of a shared session: there, the command and keyboard stories (the
-context menu last) run in a session of their own. KWin keeps reporting them, so all its
+docking story of a shared session: there, the stories that grab the pointer
+run in a session of their own. KWin keeps reporting them, so all its
 stories share one."""
 
 import harness
 from panel import NestedWaylandSessionTest, panel_at
 from test_commands import CommandChecks
-from test_docking import DockingChecks
+from test_docking import EdgeDockingChecks, HeldDragChecks
 from test_keyboard import KeyboardChecks
 
 
-class WaylandSessionChecks(DockingChecks):
-    """The docking checks plus the panel's placement, run once per nested
-    compositor by the classes below."""
+class WaylandSessionChecks(EdgeDockingChecks):
+    """The edge docking checks plus the panel's placement, run once per
+    nested compositor by the classes below."""
 
     def test_panel_is_placed_above_as_a_dock(self):
         self.program.write_position(left=100, top=200)
@@ -38,16 +38,14 @@ class GnomeShellWaylandTest(WaylandSessionChecks, NestedWaylandSessionTest):
     # bar for a while and takes the pointer there.
     TOP_STRIP_POINTS = ((1, 0), (200, 2))
 
-    def test_panel_held_near_an_edge_stays_under_the_hand(self):
-        self.skipTest("under nested GNOME Shell a drag of the title strip at times lands 32 px above "
-                      "the hand: not solved yet")
+
+class GnomeShellWaylandGrabTest(HeldDragChecks, CommandChecks, KeyboardChecks,
+                                NestedWaylandSessionTest):
+    """The stories that grab the pointer, in a GNOME Shell session of their own."""
 
 
-class GnomeShellWaylandCommandTest(CommandChecks, KeyboardChecks, NestedWaylandSessionTest):
-    pass
-
-
-class KWinWaylandTest(WaylandSessionChecks, CommandChecks, KeyboardChecks, NestedWaylandSessionTest):
+class KWinWaylandTest(WaylandSessionChecks, HeldDragChecks, CommandChecks, KeyboardChecks,
+                      NestedWaylandSessionTest):
     COMPOSITOR = "kwin_wayland"
 
 
