@@ -21,7 +21,7 @@ TOLVANE_TEST_PACKAGES=(
 # The big desktops' window managers for the system tests (about four and a
 # half minutes to download and install on a fresh machine). kwin-style-breeze
 # gives KWin its window decoration, without which dialogs get no frame.
-TOLVANE_DESKTOP_TEST_PACKAGES=(gnome-shell xwayland kwin-x11 kwin-wayland kwin-style-breeze)
+TOLVANE_DESKTOP_TEST_PACKAGES=(gnome-shell mutter xwayland kwin-x11 kwin-wayland kwin-style-breeze)
 
 # Installs the Debian packages that are missing; `apt-get update` runs once
 # before the first install.

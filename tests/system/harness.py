@@ -43,6 +43,7 @@ WINDOW_MANAGERS = {
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
     "gnome-shell": ["dbus-run-session", "--", "gnome-shell", "--x11", "--replace", "--sm-disable"],
     "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"],
 }
 # What a desktop session would tell its window manager about itself.
 _WINDOW_MANAGER_ENVIRONMENT = {
@@ -51,7 +52,7 @@ _WINDOW_MANAGER_ENVIRONMENT = {
     "kwin_x11": {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"},
 }
 # GNOME Shell wants a system bus; a session bus configuration stands in for it.
-_NEEDS_SYSTEM_BUS = {"gnome-shell"}
+_NEEDS_SYSTEM_BUS = {"gnome-shell", "mutter"}
 
 _live_groups = set()
 

@@ -1,9 +1,10 @@
 """The panel under the window managers of the big desktops on X11: GNOME
-Shell, whose top bar covers the screen's top edge, and KDE's KWin. One
+Shell, whose top bar covers the screen's top edge, and KDE's KWin, and
+under plain mutter, GNOME's window manager without the shell. One
 session per desktop serves all its stories: placement and staying above,
 docking at the top and the right (the pointer leaving onto the bare desktop
 included), a panel held near an edge, the commands, and the panel and its
-dialogs worked from the keyboard."""
+dialogs worked from the keyboard (under mutter: placement and docking)."""
 
 import shutil
 import unittest
@@ -42,6 +43,11 @@ class KwinX11Test(PlacementChecks, DockingChecks, CommandChecks, KeyboardChecks,
     # KWin keeps the screen's top-left corner for its own hot corner, which
     # takes the pointer there.
     TOP_STRIP_POINTS = ((300, 0), (PANEL_WIDTH - 2, 2))
+
+
+@desktop_test("mutter")
+class MutterX11Test(PlacementChecks, DockingChecks, PanelSessionTest):
+    WINDOW_MANAGER = "mutter"
 
 
 if __name__ == "__main__":
