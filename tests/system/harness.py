@@ -332,10 +332,15 @@ class XSession:
             self._wm = start_group(
                 WINDOW_MANAGERS[self.window_manager], env=env,
                 cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
-        wait_until(self._window_manager_ready, 60,
-                   what=f"{self.window_manager} ready")
+        self._wait_for_window_manager(f"{self.window_manager} ready")
         if self.window_manager == "gnome-shell":
             self._leave_start_up_overview()
+
+    def _wait_for_window_manager(self, what):
+        try:
+            wait_until(self._window_manager_ready, 60, what=what)
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; its log ends:\n{self.log('wm.log')[-2000:]}") from None
 
     def _leave_start_up_overview(self):
         """GNOME Shell starts in its overview, which covers every window;
@@ -620,8 +625,7 @@ class NestedWaylandSession(XSession):
         if authority is not None:
             self.env["XAUTHORITY"] = str(authority)
         self.display = self.env["DISPLAY"]
-        wait_until(self._window_manager_ready, 60,
-                   what=f"{self.compositor} managing its XWayland display")
+        self._wait_for_window_manager(f"{self.compositor} managing its XWayland display")
         if self.compositor == "gnome-shell":
             # Leaves the overview the shell starts in.
             time.sleep(2)
@@ -810,7 +814,9 @@ class Program:
         def find():
             if not self.running():
                 raise RuntimeError("program ended before showing its panel "
-                                   f"(exit {self.process.returncode}): {self.log()}")
+                                   f"(exit {self.process.returncode}): {self.log()}\n"
+                                   "the window manager's log ends:\n"
+                                   f"{self.session.log('wm.log')[-2000:]}")
             windows = self.session.windows_named(PANEL_TITLE, self.process.pid)
             return windows[0] if len(windows) == 1 else None
         return wait_until(find, timeout, what="panel window shown")
