@@ -1,7 +1,9 @@
 """Edge docking across two monitors under openbox. The edges are those of
 the primary monitor, in its own coordinates: its right edge docks only where
 no monitor lies beyond it, and a panel on the other monitor is never pulled
-onto the primary. The command stories run in both layouts too."""
+onto the primary. The command stories run in both layouts too, and with the
+primary on the right, whose top and right edges are the desktop's, the title
+strip held near either edge."""
 
 import time
 import unittest
@@ -9,7 +11,7 @@ import unittest
 import harness
 from panel import HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, panel_at
 from test_commands import CommandChecks
-from test_docking import PanelPlacing
+from test_docking import HeldDragChecks, PanelPlacing
 
 # Long enough for two reveal checks and two hide steps.
 SETTLE_SECONDS = 1.5
@@ -60,7 +62,7 @@ class PrimaryLeftTest(MonitorChecks, CommandChecks, PanelSessionTest):
         self.assert_stays(window, left, 300)
 
 
-class PrimaryRightTest(MonitorChecks, CommandChecks, PanelSessionTest):
+class PrimaryRightTest(MonitorChecks, HeldDragChecks, CommandChecks, PanelSessionTest):
     """The same monitors with the primary, 1280x1024, on the right at 1024,0."""
 
     MONITORS = harness.PRIMARY_RIGHT
