@@ -1,5 +1,7 @@
 #include "shell/DockWindow.h"
 
+#include "shell/Log.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -112,7 +114,13 @@ void activateOnUserAction(const QWidget* window, unsigned long timestamp)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    try {
+        message.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    } catch (const std::runtime_error& error) {
+        // Called from input handling, where the panel simply stays inactive.
+        qCWarning(lcShell, "Cannot ask for the keyboard: %s", error.what());
+        return;
+    }
     message.data.data32[0] = sourceIsUserTool;
     message.data.data32[1] = static_cast<uint32_t>(timestamp);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

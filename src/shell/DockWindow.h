@@ -26,9 +26,10 @@ std::optional<QPoint> nativeFramePosition(const QWidget* window);
 
 // Asks the window manager to make the window active, as a direct user action
 // at X server time timestamp (_NET_ACTIVE_WINDOW from a pager or tool). Some
-// window managers (KWin) never give a dock window the keyboard on a click nor
-// on the application's own request, only so. Does nothing on platforms other
-// than xcb or before the window exists.
+// window managers (KWin) give a dock window the keyboard only on such a
+// request, neither on a click nor on the application's own request. Does
+// nothing on platforms other than xcb or before the window exists; a server
+// that does not answer is logged.
 void activateOnUserAction(const QWidget* window, unsigned long timestamp);
 
 }  // namespace tolvane::shell
