@@ -15,8 +15,10 @@ from test_docking import DockingChecks
 from test_keyboard import KeyboardChecks
 
 
-class PlacementChecks:
-    def test_panel_is_placed_above_as_a_dock_and_moves_by_its_title_strip(self):
+class DockPlacement:
+    def start_placed_dock(self):
+        """Starts the panel at 100, 200, checks that it stands there above
+        the other windows as a dock, and returns it."""
         self.program.write_position(left=100, top=200)
         window = self.program.start().panel()
 
@@ -24,6 +26,12 @@ class PlacementChecks:
         properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
         self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
         self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+        return window
+
+
+class PlacementChecks(DockPlacement):
+    def test_panel_is_placed_above_as_a_dock_and_moves_by_its_title_strip(self):
+        window = self.start_placed_dock()
         drag_title_strip(self.session, window, 150, 100)
 
 

@@ -13,12 +13,11 @@ import unittest
 from pathlib import Path
 
 import harness
-from panel import (POINTER_AWAY, SETTINGS_BUTTON, client_point, launch_button_point,
-                   narrow_tab_point, panel_at, wait_for_window)
+from panel import POINTER_AWAY, launch_button_point, narrow_tab_point, panel_at
 from targets import Recorder
-# The settings dialog's points, shared with the restart tests.
+# The settings dialog and its points, shared with the restart tests.
 from test_restart import (ADD_CATEGORY, ADD_ITEM, CATEGORY_LIST_FIRST_ROW, CATEGORY_NAME,
-                          DISPLAY_NAME, TARGET_PATH)
+                          DISPLAY_NAME, TARGET_PATH, open_settings_dialog)
 
 SOURCE_ROOT = Path(__file__).resolve().parents[2]
 PROGRAM = Path("/usr/libexec/tolvane/tolvane")
@@ -211,13 +210,7 @@ class PackageTest(unittest.TestCase):
         panel = panel_at(100, 200)
         self.assertEqual(self.session.geometry(program.panel()), panel)
 
-        self.session.click(*client_point(panel, SETTINGS_BUTTON))
-        dialog = wait_for_window(self.session, "设置", program.process.pid)
-        origin = self.session.client_geometry(dialog)
-
-        def click(point):
-            self.session.click(origin.left + point[0], origin.top + point[1])
-
+        _, click = open_settings_dialog(self.session, panel, program.process.pid)
         click(CATEGORY_NAME)
         self.session.type_text("B")
         click(ADD_CATEGORY)

@@ -23,6 +23,18 @@ TARGET_PATH = (145 + 88 + 88, 205 + 10)
 ADD_ITEM = (145 + 16 + 37, 232 + 12)
 
 
+def open_settings_dialog(session, panel, pid):
+    """Clicks the settings button of the panel at geometry panel; returns the
+    dialog of process pid and a click at one of the dialog's points above."""
+    session.click(*client_point(panel, SETTINGS_BUTTON))
+    dialog = wait_for_window(session, "设置", pid)
+    origin = session.client_geometry(dialog)
+
+    def click(point):
+        session.click(origin.left + point[0], origin.top + point[1])
+    return dialog, click
+
+
 class RestartChecks:
     """The stories, run once per window manager by the classes below."""
 
@@ -83,13 +95,7 @@ class RestartChecks:
         self.program.write_position(left=100, top=200)
         panel = self.session.geometry(self.program.start().panel())
 
-        self.session.click(*client_point(panel, SETTINGS_BUTTON))
-        dialog = wait_for_window(self.session, "设置", self.program.process.pid)
-        origin = self.session.client_geometry(dialog)
-
-        def click(point):
-            self.session.click(origin.left + point[0], origin.top + point[1])
-
+        dialog, click = open_settings_dialog(self.session, panel, self.program.process.pid)
         click(CATEGORY_NAME)
         self.session.type_text("B")
         click(ADD_CATEGORY)

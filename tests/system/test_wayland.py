@@ -13,24 +13,19 @@ run in a session of their own. KWin keeps reporting them, so all its
 stories share one."""
 
 import harness
-from panel import NestedWaylandSessionTest, panel_at
+from panel import NestedWaylandSessionTest
 from test_commands import CommandChecks
+from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
 from test_keyboard import KeyboardChecks
 
 
-class WaylandSessionChecks(EdgeDockingChecks):
+class WaylandSessionChecks(DockPlacement, EdgeDockingChecks):
     """The edge docking checks plus the panel's placement, run once per
     nested compositor by the classes below."""
 
     def test_panel_is_placed_above_as_a_dock(self):
-        self.program.write_position(left=100, top=200)
-        window = self.program.start().panel()
-
-        self.session.wait_for_geometry(window, panel_at(100, 200))
-        properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
-        self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
-        self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+        self.start_placed_dock()
 
 
 class GnomeShellWaylandTest(WaylandSessionChecks, NestedWaylandSessionTest):

@@ -250,8 +250,7 @@ void PanelTest::tabsWrapIntoRowsThatStayClickable()
         catalogue += "[Category with a long name " + QByteArray::number(i) + "]\r\nitem=/bin/sh\r\n";
     PanelFixture fixture(catalogue);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     auto* tabs = panel.PageControl1;
     QVERIFY(tabs->tabRowCount() > 1);
     int lowestTab = 0;
@@ -272,8 +271,7 @@ void PanelTest::rightClickOnTabRowOrEmptyPageOpensTheMenuWithoutItem()
 {
     PanelFixture fixture(kTwoCategories);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     openMenuOn(panel, buttonsOn(panel, 0)[0]);
 
     QWidget* page = panel.PageControl1->page(0);
@@ -316,8 +314,7 @@ void PanelTest::hoverShowsTheImageNumber()
 {
     PanelFixture fixture(kTwoCategories);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     QTest::mouseMove(buttonsOn(panel, 0)[2]);
     QTRY_COMPARE(panel.sp->panelText(0), QStringLiteral("3"));
     QTest::mouseMove(panel.Button1);
@@ -384,8 +381,7 @@ void PanelTest::exitSavesThePosition()
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     panel.setOuterPosition(123, 456);
     panel.N8->trigger();
     QVERIFY(!panel.isVisible());
@@ -397,8 +393,7 @@ void PanelTest::altF4ClosesThePanel()
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     QTest::keyClick(&panel, Qt::Key_F4);
     QVERIFY(panel.isVisible());
     QTest::keyClick(&panel, Qt::Key_F4, Qt::AltModifier);
@@ -522,8 +517,7 @@ void PanelTest::dockedPanelHidesAndComesBack()
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     const int height = panel.outerGeometry().height();
 
     fixture.platform.cursor = QPoint(900, 600);
@@ -570,8 +564,7 @@ void PanelTest::pointerLeavingTheProgramsWindowsIsElsewhereWhateverTheCursorRead
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     const int height = panel.outerGeometry().height();
 
     fixture.platform.cursor = QPoint(300, 1);
@@ -596,8 +589,7 @@ void PanelTest::dockingTimersRestWhileIdleAndWakeWhenThePointerEnters()
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     const int height = panel.outerGeometry().height();
 
     fixture.platform.cursor = QPoint(900, 600);
@@ -631,8 +623,7 @@ void PanelTest::heldTitleStripKeepsThePanelUntilReleased()
 {
     PanelFixture fixture;
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     const int height = panel.outerGeometry().height();
     fixture.platform.cursor = QPoint(900, 600);
     panel.setOuterPosition(200, 10);
@@ -787,8 +778,7 @@ void PanelTest::buttonsShowTheirTargetAsTooltipAndToScreenReaders()
 {
     PanelFixture fixture(kTwoCategories);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     const QList<LaunchButton*> web = buttonsOn(panel, 1);
     QCOMPARE(web[0]->toolTip(), QStringLiteral("http://example.org/doc"));
     QCOMPARE(buttonsOn(panel, 0)[1]->toolTip(), QStringLiteral("/srv/office/doc.txt"));
@@ -809,8 +799,7 @@ void PanelTest::screenReadersSeeTheTabRowStatusBarAndCheckBox()
 {
     PanelFixture fixture(kTwoCategories);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
 
     QAccessibleInterface* row = QAccessible::queryAccessibleInterface(panel.PageControl1);
     QVERIFY(row);
@@ -850,8 +839,7 @@ void PanelTest::keyboardSwitchesCategoriesMovesAndLaunches()
 {
     PanelFixture fixture(kTwoCategories);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
     auto* tabs = panel.PageControl1;
@@ -911,8 +899,7 @@ void PanelTest::menuKeyOpensTheSameMenuAsARightClick()
 {
     PanelFixture fixture(kTwoCategories);
     auto& panel = fixture.panel();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(fixture.showPanel());
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
     LaunchButton* calc = buttonsOn(panel, 0)[2];

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -40,6 +41,13 @@ public:
                                                QStringLiteral("http://127.0.0.1:9/gg/dresk.txt"),
                                                [this] { return directory_.path() + QLatin1Char('/'); }});
         return *panel_;
+    }
+
+    // Shows the panel; false when it is not exposed in time.
+    bool showPanel()
+    {
+        panel().show();
+        return QTest::qWaitForWindowExposed(&panel());
     }
 
     QString path(const QString& name) const { return directory_.filePath(name); }
