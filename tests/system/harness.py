@@ -701,14 +701,34 @@ def main_isolated():
     import sys
     import unittest
     if os.environ.get("TOLVANE_ISOLATED") == "1":
+        _make_tmp_private()
         unittest.main(module="__main__")
         return
-    command = [sys.executable, sys.argv[0], *sys.argv[1:]]
-    result = subprocess.run(
-        ["unshare", "--mount", "--net", "sh", "-c",
-         'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "isolated", *command],
-        env=dict(os.environ, TOLVANE_ISOLATED="1"))
+    result = subprocess.run(["unshare", "--mount", "--net", sys.executable, *sys.argv],
+                            env=dict(os.environ, TOLVANE_ISOLATED="1"))
     sys.exit(result.returncode)
+
+
+def _make_tmp_private():
+    """Mounts an empty /tmp over the machine's, keeping in it what the run
+    itself lies in (a checkout or build under /tmp: the script, the working
+    directory, the paths the environment names)."""
+    import sys
+    paths = [Path(sys.argv[0]).resolve(), Path.cwd()]
+    paths += [Path(value) for value in os.environ.values() if value.startswith("/tmp/")]
+    kept = {Path("/tmp", path.relative_to("/tmp").parts[0]) for path in paths
+            if path.is_relative_to("/tmp") and path != Path("/tmp") and path.exists()}
+    handles = {path: os.open(path, os.O_PATH) for path in kept}
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp"], check=True)
+    for path, handle in handles.items():
+        if Path(f"/proc/self/fd/{handle}").is_dir():
+            path.mkdir()
+        else:
+            path.touch()
+        # The open handle still reaches the entry the new /tmp hides.
+        subprocess.run(["mount", "--no-canonicalize", "--bind", f"/proc/self/fd/{handle}", str(path)],
+                       check=True, pass_fds=[handle])
+        os.close(handle)
 
 
 class Program:
