@@ -336,9 +336,11 @@ class XSession:
         if self.window_manager == "gnome-shell":
             self._leave_start_up_overview()
 
-    def _wait_for_window_manager(self, what):
+    def _wait_for_window_manager(self, what, condition=None, timeout=60):
+        """Waits until condition (by default: the window manager is ready);
+        on a timeout the error quotes the end of the window manager's log."""
         try:
-            wait_until(self._window_manager_ready, 60, what=what)
+            wait_until(condition or self._window_manager_ready, timeout, what=what)
         except TimeoutError as error:
             raise TimeoutError(f"{error}; its log ends:\n{self.log('wm.log')[-2000:]}") from None
 
@@ -346,8 +348,8 @@ class XSession:
         """GNOME Shell starts in its overview, which covers every window;
         Escape leaves it once the shell has finished starting and the
         overview's opening animation has ended."""
-        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 180,
-                   what="GNOME Shell started")
+        self._wait_for_window_manager("GNOME Shell started",
+                                      lambda: "GNOME Shell started" in self.log("wm.log"), 180)
         time.sleep(2)
         self.input("key", "Escape")
         time.sleep(1)
@@ -641,8 +643,8 @@ class NestedWaylandSession(XSession):
         env["XDG_SESSION_TYPE"] = "wayland"
         self._start_compositor(["dbus-run-session", "--", "gnome-shell", "--wayland", "--nested",
                                 "--wayland-display", "tolvane-wayland", "--sm-disable"], env)
-        wait_until(lambda: "GNOME Shell started" in self.log("wm.log"), 180,
-                   what="GNOME Shell started")
+        self._wait_for_window_manager("GNOME Shell started",
+                                      lambda: "GNOME Shell started" in self.log("wm.log"), 180)
 
     def _start_kwin(self, host_display):
         """KWin in a window on the host display. The installed binary carries

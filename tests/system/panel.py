@@ -5,6 +5,7 @@ the 1-pixel border, the 20-pixel title strip, then the 652x123 client area.
 """
 
 import shutil
+import sys
 import unittest
 from functools import cached_property
 
@@ -155,4 +156,11 @@ class NestedWaylandSessionTest(PanelSessionTest):
         missing = [tool for tool in (cls.COMPOSITOR, "Xwayland", "unshare") if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
-        cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()
+        try:
+            cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()
+        except TimeoutError as error:
+            # A nested compositor now and then fails to come up on a loaded
+            # machine; what is tested starts only once it is up, so one more
+            # try is made, and the failure stays in the output.
+            print(f"{cls.COMPOSITOR} did not start, trying once more: {error}", file=sys.stderr)
+            cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()
