@@ -31,10 +31,7 @@ namespace {
 // Counts paint events received by any widget of one window.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(const QWidget* window)
-        : window_(window)
-    {
-    }
+    explicit PaintCounter(const QWidget* window) : window_(window) {}
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {

@@ -48,8 +48,7 @@ void readEverything(const QString& path)
         checkListing(keys);
         for (const QString& key : std::as_const(keys)) {
             const QString value = ini.ReadString(section, key, missing);
-            if (value == missing || value.size() > kMaxValueLength || value.contains(u'\r')
-                || value.contains(u'\n'))
+            if (value == missing || value.size() > kMaxValueLength || value.contains(u'\r') || value.contains(u'\n'))
                 std::abort();
             ini.ReadInteger(section, key, 0);
         }

@@ -25,8 +25,8 @@ using namespace tolvane::ini;
 
 struct Listing {
     QStringList sections;
-    QHash<QString, QStringList> keys;     // by listed section name
-    QHash<QString, QString> values;       // by folded "section\nkey"
+    QHash<QString, QStringList> keys;  // by listed section name
+    QHash<QString, QString> values;    // by folded "section\nkey"
 };
 
 QString entryId(const QString& section, const QString& key)
@@ -65,7 +65,7 @@ bool isSameOrAppended(const QStringList& before, const QStringList& after, const
     if (after == before)
         return true;
     return after.size() == before.size() + 1 && after.first(before.size()) == before && after.last() == added
-        && !containsFolded(before, added);
+           && !containsFolded(before, added);
 }
 
 // What a read returns for a stored value: line breaks became spaces when it

@@ -49,8 +49,10 @@ QString helpText(const tolvane::shell::DataLocation& location)
         "install), else in $XDG_CONFIG_HOME/tolvane (default ~/.config/tolvane).\n"
         "\n");
     if (location.directory.isEmpty())
-        return text + QStringLiteral("Neither XDG_CONFIG_HOME nor HOME is an absolute path: there is no "
-                                     "directory for these files.\n");
+        return text
+               + QStringLiteral(
+                   "Neither XDG_CONFIG_HOME nor HOME is an absolute path: there is no "
+                   "directory for these files.\n");
     text += QStringLiteral("For this user they are in %1 (%2).\n")
                 .arg(location.directory,
                      location.perUser ? QStringLiteral("per user") : QStringLiteral("portable install"));

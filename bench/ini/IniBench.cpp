@@ -30,8 +30,8 @@ QByteArray catalogueBytes(int sections)
     for (int s = 0; s < sections; ++s) {
         bytes += "[Category " + QByteArray::number(s) + "]\r\n";
         for (int k = 0; k < kKeysPerSection; ++k) {
-            bytes += "Item " + QByteArray::number(k) + "=/usr/share/applications/program-" + QByteArray::number(s)
-                + '-' + QByteArray::number(k) + ".desktop\r\n";
+            bytes += "Item " + QByteArray::number(k) + "=/usr/share/applications/program-" + QByteArray::number(s) + '-'
+                     + QByteArray::number(k) + ".desktop\r\n";
         }
     }
     return bytes;

@@ -20,10 +20,8 @@ struct AnnouncementFeed::Shared {
 };
 
 AnnouncementFeed::AnnouncementFeed(QString url, DirectoryProvider savedCopyDirectory, QObject* parent)
-    : QObject(parent)
-    , url_(std::move(url))
-    , savedCopyDirectory_(std::move(savedCopyDirectory))
-    , shared_(std::make_shared<Shared>())
+    : QObject(parent), url_(std::move(url)), savedCopyDirectory_(std::move(savedCopyDirectory)),
+      shared_(std::make_shared<Shared>())
 {
     shared_->owner = this;
 }
@@ -45,7 +43,11 @@ bool AnnouncementFeed::startAttempt()
     // caller has returned.
     const auto failLater = [this](const QString& error) {
         QMetaObject::invokeMethod(
-            this, [this, error] { finishAttempt({{}, error}); }, Qt::QueuedConnection);
+            this,
+            [this, error] {
+                finishAttempt({{}, error});
+            },
+            Qt::QueuedConnection);
     };
     QString directory;
     try {

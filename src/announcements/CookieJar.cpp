@@ -12,7 +12,7 @@ namespace {
 bool isAddress(const QString& host)
 {
     return host.contains(u':')
-        || std::all_of(host.begin(), host.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
+           || std::all_of(host.begin(), host.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
 }
 
 bool domainMatches(const QString& host, const QString& domain)
@@ -45,8 +45,8 @@ QString defaultPath(const QString& requestPath)
 
 std::optional<QDateTime> parseExpires(const QByteArray& text)
 {
-    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(text.trimmed()),
-                                             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    QDateTime when =
+        QLocale::c().toDateTime(QString::fromLatin1(text.trimmed()), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
     if (!when.isValid())
         return std::nullopt;
     when.setTimeZone(QTimeZone::utc());
@@ -66,8 +66,12 @@ void CookieJar::store(const QString& host, const QString& requestPath, const QBy
     if (equals <= 0)
         return;
 
-    Cookie cookie{pair.first(equals).trimmed(), pair.sliced(equals + 1).trimmed(),
-                  host.toLower(), true, defaultPath(requestPath), std::nullopt};
+    Cookie cookie{pair.first(equals).trimmed(),
+                  pair.sliced(equals + 1).trimmed(),
+                  host.toLower(),
+                  true,
+                  defaultPath(requestPath),
+                  std::nullopt};
     if (cookie.name.isEmpty())
         return;
 
@@ -122,8 +126,8 @@ QByteArray CookieJar::headerFor(const QString& host, const QString& path, const 
     const QString requestHost = host.toLower();
     QByteArray header;
     for (const Cookie& cookie : cookies_) {
-        const bool hostApplies = cookie.hostOnly ? requestHost == cookie.domain
-                                                 : domainMatches(requestHost, cookie.domain);
+        const bool hostApplies =
+            cookie.hostOnly ? requestHost == cookie.domain : domainMatches(requestHost, cookie.domain);
         if (!hostApplies || !pathMatches(path, cookie.path))
             continue;
         if (cookie.expires && *cookie.expires <= now)

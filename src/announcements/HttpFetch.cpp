@@ -136,8 +136,8 @@ HeaderList requestHeaders(const QByteArray& hostHeader, const QByteArray& cookie
         lines.push_back("Cookie2: $Version=1");
     }
     // A name with nothing after the colon stops libcurl from sending its own.
-    for (const char* suppressed : {"Connection:", "Content-Length:", "Authorization:", "Expect:",
-                                   "Transfer-Encoding:", "TE:", "Proxy-Connection:", "Referer:"})
+    for (const char* suppressed : {"Connection:", "Content-Length:", "Authorization:", "Expect:", "Transfer-Encoding:",
+                                   "TE:", "Proxy-Connection:", "Referer:"})
         lines.emplace_back(suppressed);
 
     curl_slist* list = nullptr;
@@ -178,8 +178,7 @@ bool setFixedOptions(CURL* easy, Exchange& exchange, char* errorBuffer)
         libcurl()->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress),
         libcurl()->easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange),
     };
-    return std::all_of(std::begin(results), std::end(results),
-                       [](CURLcode result) { return result == CURLE_OK; });
+    return std::all_of(std::begin(results), std::end(results), [](CURLcode result) { return result == CURLE_OK; });
 }
 
 FetchResult failure(const QString& why)
@@ -214,14 +213,15 @@ FetchResult httpGet(const QString& url, CookieJar& jar, const std::atomic<bool>*
 
     for (int redirects = 0;; ++redirects) {
         if (urlPart(current.get(), CURLUPART_SCHEME).toLower() != "http")
-            return failure(QStringLiteral("not an http address: ") + QString::fromUtf8(urlPart(current.get(), CURLUPART_URL)));
+            return failure(QStringLiteral("not an http address: ")
+                           + QString::fromUtf8(urlPart(current.get(), CURLUPART_URL)));
 
         const QByteArray host = urlPart(current.get(), CURLUPART_HOST);
         const QByteArray port = urlPart(current.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
         const QByteArray path = urlPart(current.get(), CURLUPART_PATH);
         const QString hostName = QString::fromUtf8(host);
-        const HeaderList headers = requestHeaders(port == "80" ? host : host + ':' + port,
-                                                  jar.headerFor(hostName, QString::fromUtf8(path)));
+        const HeaderList headers =
+            requestHeaders(port == "80" ? host : host + ':' + port, jar.headerFor(hostName, QString::fromUtf8(path)));
 
         exchange = Exchange{};
         exchange.cancelled = cancelled;
@@ -249,7 +249,8 @@ FetchResult httpGet(const QString& url, CookieJar& jar, const std::atomic<bool>*
             if (exchange.location.isEmpty())
                 return failure(QStringLiteral("redirect (status %1) without a Location").arg(status));
             if (libcurl()->url_set(current.get(), CURLUPART_URL, exchange.location.constData(), 0) != CURLUE_OK)
-                return failure(QStringLiteral("redirect to an invalid address: ") + QString::fromUtf8(exchange.location));
+                return failure(QStringLiteral("redirect to an invalid address: ")
+                               + QString::fromUtf8(exchange.location));
             continue;
         }
         if (status >= 200 && status <= 299)

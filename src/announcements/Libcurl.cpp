@@ -19,19 +19,16 @@ const Libcurl* load()
     if (library == nullptr)
         return nullptr;
     static Libcurl api;
-    const bool complete = resolve(library, "curl_easy_init", api.easy_init)
-        && resolve(library, "curl_easy_setopt", api.easy_setopt)
+    const bool complete =
+        resolve(library, "curl_easy_init", api.easy_init) && resolve(library, "curl_easy_setopt", api.easy_setopt)
         && resolve(library, "curl_easy_perform", api.easy_perform)
         && resolve(library, "curl_easy_getinfo", api.easy_getinfo)
         && resolve(library, "curl_easy_strerror", api.easy_strerror)
         && resolve(library, "curl_easy_cleanup", api.easy_cleanup)
         && resolve(library, "curl_slist_append", api.slist_append)
-        && resolve(library, "curl_slist_free_all", api.slist_free_all)
-        && resolve(library, "curl_url", api.url)
-        && resolve(library, "curl_url_set", api.url_set)
-        && resolve(library, "curl_url_get", api.url_get)
-        && resolve(library, "curl_url_cleanup", api.url_cleanup)
-        && resolve(library, "curl_free", api.free);
+        && resolve(library, "curl_slist_free_all", api.slist_free_all) && resolve(library, "curl_url", api.url)
+        && resolve(library, "curl_url_set", api.url_set) && resolve(library, "curl_url_get", api.url_get)
+        && resolve(library, "curl_url_cleanup", api.url_cleanup) && resolve(library, "curl_free", api.free);
     decltype(&::curl_global_init) globalInit = nullptr;
     if (!complete || !resolve(library, "curl_global_init", globalInit) || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return nullptr;

@@ -22,8 +22,7 @@ namespace {
 // Removes the temporary file unless it has been renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const QByteArray& directory)
-        : name_(directory + "/.dresk.ini.XXXXXX")
+    explicit TemporaryFile(const QByteArray& directory) : name_(directory + "/.dresk.ini.XXXXXX")
     {
         fd_ = mkostemp(name_.data(), O_CLOEXEC);
         if (fd_ < 0)

@@ -21,8 +21,8 @@ PanelPosition PositionFile::load() const
 
 void PositionFile::save(PanelPosition position)
 {
-    file_.WriteStrings(kFormSection, {{kLeftKey, QString::number(position.left)},
-                                      {kTopKey, QString::number(position.top)}});
+    file_.WriteStrings(kFormSection,
+                       {{kLeftKey, QString::number(position.left)}, {kTopKey, QString::number(position.top)}});
 }
 
 }  // namespace tolvane::catalogue

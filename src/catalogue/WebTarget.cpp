@@ -26,12 +26,8 @@ bool equalsAsciiCaseless(QStringView text, QStringView upperPattern)
 bool isWebTarget(const QString& target)
 {
     const QStringView text(target);
-    const auto starts = [&](QStringView pattern) {
-        return equalsAsciiCaseless(text.left(pattern.size()), pattern);
-    };
-    const auto ends = [&](QStringView pattern) {
-        return equalsAsciiCaseless(text.right(pattern.size()), pattern);
-    };
+    const auto starts = [&](QStringView pattern) { return equalsAsciiCaseless(text.left(pattern.size()), pattern); };
+    const auto ends = [&](QStringView pattern) { return equalsAsciiCaseless(text.right(pattern.size()), pattern); };
     constexpr std::array<QStringView, 4> endings{u".COM", u".NET", u".ORG", u".CN"};
     if (starts(u"HTTP:") || starts(u"WWW."))
         return true;

@@ -99,8 +99,7 @@ DockEdge dockEdge(const PanelGeometry& panel, const Screen& screen)
     return DockEdge::None;
 }
 
-RevealDecision revealCheck(const PanelGeometry& panel, int screenWidth, bool pointerOverPanel,
-                           bool hideStepEnabled)
+RevealDecision revealCheck(const PanelGeometry& panel, int screenWidth, bool pointerOverPanel, bool hideStepEnabled)
 {
     return revealCheck(panel, Screen{screenWidth}, pointerOverPanel, hideStepEnabled);
 }
@@ -113,8 +112,7 @@ RevealDecision revealCheck(const PanelGeometry& panel, const Screen& screen, boo
         return {false, hideStepEnabled, std::nullopt};
     if (!pointerOverPanel)
         return {true, true, std::nullopt};
-    const Point shown = edge == DockEdge::Top ? shownTopPosition(panel)
-                                              : shownRightPosition(panel, screen.width);
+    const Point shown = edge == DockEdge::Top ? shownTopPosition(panel) : shownRightPosition(panel, screen.width);
     return {true, false, moveIfChanged(panel, shown)};
 }
 

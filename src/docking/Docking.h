@@ -74,8 +74,7 @@ struct RevealDecision {
 // is shown at its edge and stops the hide step; with the pointer elsewhere the
 // hide step is enabled and nothing moves. A panel that is not docked is left
 // alone and the flag keeps its value.
-RevealDecision revealCheck(const PanelGeometry& panel, int screenWidth, bool pointerOverPanel,
-                           bool hideStepEnabled);
+RevealDecision revealCheck(const PanelGeometry& panel, int screenWidth, bool pointerOverPanel, bool hideStepEnabled);
 RevealDecision revealCheck(const PanelGeometry& panel, const Screen& screen, bool pointerOverPanel,
                            bool hideStepEnabled);
 

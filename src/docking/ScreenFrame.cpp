@@ -24,7 +24,7 @@ int overlap(int begin1, int end1, int begin2, int end2)
 long long overlapArea(const Rect& monitor, const PanelGeometry& panel)
 {
     return static_cast<long long>(overlap(monitor.left, right(monitor), panel.left, panel.left + panel.width))
-        * overlap(monitor.top, bottom(monitor), panel.top, panel.top + panel.height);
+           * overlap(monitor.top, bottom(monitor), panel.top, panel.top + panel.height);
 }
 
 bool monitorAbove(const Rect& monitor, const Rect& area)

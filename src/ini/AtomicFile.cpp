@@ -57,7 +57,8 @@ int createSibling(const std::string& target, mode_t mode, std::string& siblingPa
 {
     const std::string directory = directoryOf(target);
     const std::string base = baseNameOf(target);
-    siblingPath = directory + "/." + base + '.' + std::to_string(::getpid()) + '.' + std::to_string(::gettid()) + ".tmp";
+    siblingPath =
+        directory + "/." + base + '.' + std::to_string(::getpid()) + '.' + std::to_string(::gettid()) + ".tmp";
     ::unlink(siblingPath.c_str());
     return ::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
@@ -146,8 +147,7 @@ bool replaceFileContents(const std::string& path, const QByteArray& bytes)
     if (fd < 0)
         return false;
     // The open mode passed the umask; an existing file's bits are copied as they are.
-    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && writeAll(fd, bytes)
-        && ::fsync(fd) == 0;
+    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(siblingPath.c_str(), target->c_str()) == 0;
     if (!ok)

@@ -385,13 +385,13 @@ QByteArray IniDocument::withValue(const QString& section, const QString& key, co
                 if (e >= 0) {
                     // Replace only the value: the key keeps its spelling and place.
                     const Entry& entry = sec.entries[e];
-                    out = b.text.substr(0, entry.afterEquals) + C::encode(value)
-                        + b.text.substr(b.lines[entry.line].end);
+                    out =
+                        b.text.substr(0, entry.afterEquals) + C::encode(value) + b.text.substr(b.lines[entry.line].end);
                 } else {
                     const Line& last = b.lines[sec.lastContentLine];
                     const bool lastLineOpen = last.next == last.end;
-                    out = b.text.substr(0, last.next) + (lastLineOpen ? lineEnd : typename B::Text())
-                        + entryLine + b.text.substr(last.next);
+                    out = b.text.substr(0, last.next) + (lastLineOpen ? lineEnd : typename B::Text()) + entryLine
+                          + b.text.substr(last.next);
                 }
             } else {
                 out = b.text;
@@ -433,8 +433,8 @@ std::optional<QByteArray> IniDocument::withoutSection(const QString& section) co
             for (const Section& s : b.sections) {
                 if (foldedName(b.decode(s.name)) != folded)
                     continue;
-                const qsizetype end = s.endLine < qsizetype(b.lines.size()) ? b.lines[s.endLine].begin
-                                                                            : qsizetype(b.text.size());
+                const qsizetype end =
+                    s.endLine < qsizetype(b.lines.size()) ? b.lines[s.endLine].begin : qsizetype(b.text.size());
                 removed.push_back({b.lines[s.headerLine].begin, end});
             }
             if (removed.empty())

@@ -59,8 +59,7 @@ bool readAll(int fd, QByteArray& bytes, qsizetype sizeHint)
 
 IniFileCache::IniFileCache(std::chrono::nanoseconds settleTime, std::size_t capacity)
     : settleTime_(settleTime), capacity_(capacity)
-{
-}
+{}
 
 IniFileCache& IniFileCache::shared()
 {
@@ -75,8 +74,7 @@ LoadedFile IniFileCache::load(const std::string& path)
         return {stateForError(errno), nullptr};
     {
         std::lock_guard lock(mutex_);
-        const auto copy = std::find_if(copies_.begin(), copies_.end(),
-                                       [&](const Copy& c) { return c.path == path; });
+        const auto copy = std::find_if(copies_.begin(), copies_.end(), [&](const Copy& c) { return c.path == path; });
         if (copy != copies_.end() && copy->stamp == stampOf(st))
             return {FileState::Present, copy->document};
     }

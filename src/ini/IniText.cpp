@@ -6,7 +6,10 @@ namespace tolvane::ini {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 QString lineBreaksAsSpaces(QString text)
 {

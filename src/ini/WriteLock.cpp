@@ -23,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 // network file system, no inotify), waiting writers still look this often.
 constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 
-
 // Opens the file for writing, creating it empty when it is missing; -1 when
 // it cannot be had. created tells whether this call made it.
 int openOrCreate(const std::string& path, bool& created)
@@ -57,7 +56,7 @@ bool nameLeadsTo(const std::string& path, int fd)
     struct stat opened {};
     struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
+           && opened.st_ino == named.st_ino;
 }
 
 // Reports changes in the file's directory that may end another writer's
@@ -134,8 +133,7 @@ WriteLock::WriteLock(std::string path, int fd, bool created) : path_(std::move(p
 
 WriteLock::WriteLock(WriteLock&& other) noexcept
     : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), created_(other.created_)
-{
-}
+{}
 
 WriteLock::~WriteLock()
 {

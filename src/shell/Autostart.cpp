@@ -46,11 +46,20 @@ QString escapeStringValue(const QString& value)
     QString escaped;
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case u'\\': escaped += QStringLiteral("\\\\"); break;
-        case u'\n': escaped += QStringLiteral("\\n"); break;
-        case u'\t': escaped += QStringLiteral("\\t"); break;
-        case u'\r': escaped += QStringLiteral("\\r"); break;
-        default: escaped += c;
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -61,8 +70,7 @@ QString escapeStringValue(const QString& value)
 QString autostartDirectory()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = QDir::isAbsolutePath(configHome) ? configHome
-                                                          : QDir::homePath() + QStringLiteral("/.config");
+    const QString base = QDir::isAbsolutePath(configHome) ? configHome : QDir::homePath() + QStringLiteral("/.config");
     return QDir::cleanPath(base + QStringLiteral("/autostart"));
 }
 
@@ -78,19 +86,18 @@ bool autostartEntryExists()
 
 QString autostartEntryText(const QString& programPath)
 {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Tolvane\n"
-                          "Exec=")
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Tolvane\n"
+               "Exec=")
            + escapeStringValue(quoteExecArgument(programPath)) + u'\n';
 }
 
 void writeAutostartEntry(const QString& programPath)
 {
     const QString path = autostartEntryPath();
-    const auto fail = [&path] {
-        throw std::runtime_error("Unable to write to " + path.toStdString());
-    };
+    const auto fail = [&path] { throw std::runtime_error("Unable to write to " + path.toStdString()); };
     if (!QDir().mkpath(autostartDirectory()))
         fail();
     QSaveFile file(path);
@@ -108,8 +115,7 @@ void removeAutostartEntry()
     if (!QFileInfo(path).isSymLink() && !entry.exists())
         return;
     if (!entry.remove())
-        throw std::runtime_error("Unable to remove " + path.toStdString() + ": "
-                                 + entry.errorString().toStdString());
+        throw std::runtime_error("Unable to remove " + path.toStdString() + ": " + entry.errorString().toStdString());
 }
 
 }  // namespace tolvane::shell

@@ -76,15 +76,13 @@ void copySeed(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Unable to read " + source.toStdString() + ": "
-                                 + in.errorString().toStdString());
+        throw std::runtime_error("Unable to read " + source.toStdString() + ": " + in.errorString().toStdString());
     const QByteArray bytes = in.readAll();
     // Written whole or not at all, so that a failed copy is tried again at
     // the next start instead of leaving half a catalogue.
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw std::runtime_error("Unable to write to " + target.toStdString() + ": "
-                                 + out.errorString().toStdString());
+        throw std::runtime_error("Unable to write to " + target.toStdString() + ": " + out.errorString().toStdString());
 }
 
 DataLocationInputs currentInputs()
@@ -94,8 +92,7 @@ DataLocationInputs currentInputs()
     // Creating a file needs write and search permission on the directory.
     inputs.programDirectoryWritable =
         !inputs.programDirectory.isEmpty()
-        && ::faccessat(AT_FDCWD, QFile::encodeName(inputs.programDirectory).constData(), W_OK | X_OK,
-                       AT_EACCESS) == 0;
+        && ::faccessat(AT_FDCWD, QFile::encodeName(inputs.programDirectory).constData(), W_OK | X_OK, AT_EACCESS) == 0;
     inputs.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     inputs.configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
     inputs.home = qEnvironmentVariable("HOME");
@@ -104,8 +101,7 @@ DataLocationInputs currentInputs()
 
 }  // namespace
 
-DataLocation decideDataLocation(const DataLocationInputs& inputs,
-                                const std::function<bool(const QString&)>& fileExists)
+DataLocation decideDataLocation(const DataLocationInputs& inputs, const std::function<bool(const QString&)>& fileExists)
 {
     if (inputs.programDirectoryWritable)
         return {false, inputs.programDirectory, {}};
@@ -125,8 +121,7 @@ DataLocation decideDataLocation(const DataLocationInputs& inputs,
 
 DataLocation currentDataLocation()
 {
-    return decideDataLocation(currentInputs(),
-                              [](const QString& path) { return QFileInfo::exists(path); });
+    return decideDataLocation(currentInputs(), [](const QString& path) { return QFileInfo::exists(path); });
 }
 
 QString prepareDataLocation(const DataLocation& location)
@@ -134,8 +129,9 @@ QString prepareDataLocation(const DataLocation& location)
     if (!location.perUser)
         return location.directory;
     if (location.directory.isEmpty())
-        throw std::runtime_error("No directory for config.ini and temp.ini: neither XDG_CONFIG_HOME "
-                                 "nor HOME is an absolute path");
+        throw std::runtime_error(
+            "No directory for config.ini and temp.ini: neither XDG_CONFIG_HOME "
+            "nor HOME is an absolute path");
     makePrivateDirectory(location.directory);
     if (!location.seedCatalogue.isEmpty())
         copySeed(location.seedCatalogue, location.directory + kCatalogueName);

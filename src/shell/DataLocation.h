@@ -13,11 +13,11 @@ namespace tolvane::shell {
 
 // What the answer depends on, as read at start-up.
 struct DataLocationInputs {
-    QString programDirectory;             // holds the executable; ends with '/'
+    QString programDirectory;  // holds the executable; ends with '/'
     bool programDirectoryWritable = false;
-    QString configHome;                   // $XDG_CONFIG_HOME as set (may be empty or relative)
-    QString configDirs;                   // $XDG_CONFIG_DIRS as set
-    QString home;                         // $HOME as set
+    QString configHome;  // $XDG_CONFIG_HOME as set (may be empty or relative)
+    QString configDirs;  // $XDG_CONFIG_DIRS as set
+    QString home;        // $HOME as set
 };
 
 struct DataLocation {

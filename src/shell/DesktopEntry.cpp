@@ -73,8 +73,7 @@ std::optional<QString> expandInWord(QChar code, const DesktopEntry& entry)
 std::optional<QStringList> expandAsArguments(QChar code, const DesktopEntry& entry)
 {
     if (code == u'i')
-        return entry.icon.isEmpty() ? QStringList{}
-                                    : QStringList{QStringLiteral("--icon"), entry.icon};
+        return entry.icon.isEmpty() ? QStringList{} : QStringList{QStringLiteral("--icon"), entry.icon};
     if (isFileCode(code) || isDeprecatedCode(code))
         return QStringList{};
     const std::optional<QString> text = expandInWord(code, entry);

@@ -46,11 +46,10 @@ xcb_connection_t* x11Connection()
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-void setAtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                 const xcb_atom_t* atoms, uint32_t count)
+void setAtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, const xcb_atom_t* atoms,
+                 uint32_t count)
 {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
-                        count, atoms);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, count, atoms);
 }
 
 }  // namespace

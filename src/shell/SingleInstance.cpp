@@ -76,10 +76,10 @@ QString instanceKey(const QString& dataDirectory)
 
 SingleInstance::SingleInstance(const QString& runtimeDirectory, const QString& dataDirectory)
     : lockFileName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(dataDirectory)
-                    + QStringLiteral(".lock"))
-    , serverName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(dataDirectory)
-                  + QStringLiteral(".socket"))
-    , lock_(lockFileName_)
+                    + QStringLiteral(".lock")),
+      serverName_(runtimeDirectory + QStringLiteral("tolvane-") + instanceKey(dataDirectory)
+                  + QStringLiteral(".socket")),
+      lock_(lockFileName_)
 {
     // Only a lock whose process has died is stale; a panel may run for weeks.
     lock_.setStaleLockTime(0);

@@ -51,8 +51,7 @@ QString privateDirectory()
     const QString systemTemp = QDir::tempPath();
     if (systemTemp.isEmpty())
         throw std::runtime_error("The system temp directory does not exist");
-    const QString path =
-        withTrailingSlash(systemTemp) + QStringLiteral("tolvane-%1").arg(geteuid());
+    const QString path = withTrailingSlash(systemTemp) + QStringLiteral("tolvane-%1").arg(geteuid());
     const QByteArray nativePath = QFile::encodeName(path);
 
     if (::mkdir(nativePath.constData(), 0700) != 0 && errno != EEXIST)

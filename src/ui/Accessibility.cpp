@@ -69,8 +69,7 @@ class TabRowAccessible : public QAccessibleWidget {
 public:
     explicit TabRowAccessible(MultiRowTabWidget* tabs)
         : QAccessibleWidget(tabs, QAccessible::PageTabList, QStringLiteral("分类"))
-    {
-    }
+    {}
 
     ~TabRowAccessible() override
     {

@@ -8,8 +8,7 @@
 
 namespace tolvane::ui {
 
-ActivateOnPress::ActivateOnPress(QWidget* window)
-    : QObject(window), window_(window)
+ActivateOnPress::ActivateOnPress(QWidget* window) : QObject(window), window_(window)
 {
     window->winId();
     window->windowHandle()->installEventFilter(this);

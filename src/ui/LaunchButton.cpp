@@ -11,8 +11,7 @@
 
 namespace tolvane::ui {
 
-LaunchButton::LaunchButton(const QString& caption, QWidget* page)
-    : QPushButton(caption, page)
+LaunchButton::LaunchButton(const QString& caption, QWidget* page) : QPushButton(caption, page)
 {
     setFixedWidth(kWidth);
     setIconSize(QSize(kIconSize, kIconSize));

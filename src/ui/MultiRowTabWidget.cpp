@@ -19,9 +19,7 @@ constexpr int kTabPadding = 8;
 constexpr int kMinimumTabWidth = 32;
 }  // namespace
 
-MultiRowTabWidget::MultiRowTabWidget(QWidget* parent)
-    : QWidget(parent)
-    , pages_(new QStackedWidget(this))
+MultiRowTabWidget::MultiRowTabWidget(QWidget* parent) : QWidget(parent), pages_(new QStackedWidget(this))
 {
     setFocusPolicy(Qt::TabFocus);
     installAccessibleFactory();

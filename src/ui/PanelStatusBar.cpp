@@ -10,9 +10,7 @@
 
 namespace tolvane::ui {
 
-PanelStatusBar::PanelStatusBar(std::vector<Panel> panels, QWidget* parent)
-    : QWidget(parent)
-    , panels_(std::move(panels))
+PanelStatusBar::PanelStatusBar(std::vector<Panel> panels, QWidget* parent) : QWidget(parent), panels_(std::move(panels))
 {
     for (std::size_t i = 0; i < panels_.size(); ++i)
         texts_ << QString();

@@ -9,8 +9,7 @@
 namespace tolvane::ui {
 
 PointerPresence::PointerPresence(QObject* parent, bool enterNeedsMotion)
-    : QObject(parent)
-    , enterNeedsMotion_(enterNeedsMotion)
+    : QObject(parent), enterNeedsMotion_(enterNeedsMotion)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }

@@ -5,8 +5,7 @@
 
 namespace tolvane::ui {
 
-TitleStrip::TitleStrip(QWidget* parent)
-    : QWidget(parent)
+TitleStrip::TitleStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TitleStrip"));
     setFixedHeight(kHeight);
@@ -28,8 +27,7 @@ void TitleStrip::paintEvent(QPaintEvent*)
     QFont captionFont = font();
     captionFont.setBold(true);
     painter.setFont(captionFont);
-    painter.drawText(rect().adjusted(6, 0, -kHeight, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     window()->windowTitle());
+    painter.drawText(rect().adjusted(6, 0, -kHeight, 0), Qt::AlignVCenter | Qt::AlignLeft, window()->windowTitle());
 
     const QRect box = closeBoxRect();
     painter.fillRect(box, colours.color(QPalette::Active, QPalette::Button));

@@ -31,8 +31,7 @@ QString aboutText()
 }  // namespace
 
 Tfrm_about::Tfrm_about(QWidget* owner, shell::Platform& platform)
-    : FixedDialog(owner, QStringLiteral("frm_about"), QStringLiteral("关于"), QSize(293, 210)),
-      platform_(platform)
+    : FixedDialog(owner, QStringLiteral("frm_about"), QStringLiteral("关于"), QSize(293, 210)), platform_(platform)
 {
 
     Memo1 = new QPlainTextEdit(this);

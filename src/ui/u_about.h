@@ -18,7 +18,6 @@ class Tfrm_about : public FixedDialog {
 public:
     Tfrm_about(QWidget* owner, shell::Platform& platform);
 
-
 private:
     void FormCreate();
     void Button1Click();

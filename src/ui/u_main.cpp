@@ -66,9 +66,7 @@ QStringList localFilesOf(const QMimeData* data)
 }  // namespace
 
 Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , platform_(platform)
-    , environment_(std::move(environment))
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), platform_(platform), environment_(std::move(environment))
 {
     registerResources();
     setObjectName(QStringLiteral("frm_panel"));
@@ -110,8 +108,7 @@ void Tfrm_panel::buildLayout()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 0, 652, 104);
 
-    sp = new PanelStatusBar({{120, Qt::AlignHCenter}, {330, Qt::AlignHCenter}, {50, Qt::AlignLeft}},
-                            clientArea);
+    sp = new PanelStatusBar({{120, Qt::AlignHCenter}, {330, Qt::AlignHCenter}, {50, Qt::AlignLeft}}, clientArea);
     sp->setObjectName(QStringLiteral("sp"));
     sp->setGeometry(0, 104, 652, 19);
 
@@ -163,9 +160,8 @@ void Tfrm_panel::buildPopupMenu()
     // the pages), to the settings button and to every launch button.
     for (QWidget* owner : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(Button2)}) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(owner, &QWidget::customContextMenuRequested, this, [this, owner](const QPoint& at) {
-            showPopupMenu(owner->mapToGlobal(at), nullptr);
-        });
+        connect(owner, &QWidget::customContextMenuRequested, this,
+                [this, owner](const QPoint& at) { showPopupMenu(owner->mapToGlobal(at), nullptr); });
     }
 }
 
@@ -225,8 +221,7 @@ void Tfrm_panel::FormCreate()
     LoadAutostartState();
     LoadPanelPosition();
     RemoveRestartScript();
-    PanelCatalogue = std::make_unique<catalogue::Catalogue>(environment_.dataDirectory
-                                                            + QStringLiteral("config.ini"));
+    PanelCatalogue = std::make_unique<catalogue::Catalogue>(environment_.dataDirectory + QStringLiteral("config.ini"));
     CategoryNames.clear();
     ItemNames.clear();
     additem();
@@ -329,11 +324,9 @@ LaunchButton* Tfrm_panel::addLaunchButton(QWidget* page, const QString& caption)
     auto* row = static_cast<QHBoxLayout*>(page->layout());
     row->insertWidget(row->count() - 1, button);
     button->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(button, &QWidget::customContextMenuRequested, this, [this, button](const QPoint& at) {
-        showPopupMenu(button->mapToGlobal(at), button);
-    });
-    connect(button, &QPushButton::clicked, this,
-            guardedSlot(platform_, [this, button] { LaunchButtonClick(button); }));
+    connect(button, &QWidget::customContextMenuRequested, this,
+            [this, button](const QPoint& at) { showPopupMenu(button->mapToGlobal(at), button); });
+    connect(button, &QPushButton::clicked, this, guardedSlot(platform_, [this, button] { LaunchButtonClick(button); }));
     connect(button, &LaunchButton::mouseMoved, this,
             guardedSlot(platform_, [this, button] { LaunchButtonMouseMove(button); }));
     return button;
@@ -378,8 +371,7 @@ void Tfrm_panel::RestartPanel()
 {
     SavePanelPosition();
     shell::writeRestartScript(kRestartScriptName,
-                              shell::restartScriptText(environment_.programPath,
-                                                       QCoreApplication::applicationPid()));
+                              shell::restartScriptText(environment_.programPath, QCoreApplication::applicationPid()));
     // A script that cannot start throws: the error is shown and the panel
     // stays, rather than quitting for good.
     platform_.startRestartScript(kRestartScriptName);

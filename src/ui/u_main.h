@@ -36,8 +36,8 @@ class Tfrm_set;
 
 // Where the panel finds its files and its feed.
 struct PanelEnvironment {
-    QString programPath;       // the running program's file
-    QString dataDirectory;     // holds config.ini and temp.ini; ends with '/'
+    QString programPath;    // the running program's file
+    QString dataDirectory;  // holds config.ini and temp.ini; ends with '/'
     QString feedUrl;
     std::function<QString()> tempDirectory;  // private to the user; ends with '/'
 };

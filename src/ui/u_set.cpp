@@ -45,12 +45,9 @@ Widget* place(Widget* widget, const char* name, QRect geometry)
 
 }  // namespace
 
-Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath,
-                   std::function<void()> restartPanel)
-    : FixedDialog(owner, QStringLiteral("frm_set"), QStringLiteral("设置"), QSize(446, 292)),
-      platform_(platform),
-      restartPanel_(std::move(restartPanel)),
-      SettingsCatalogue(std::move(cataloguePath))
+Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath, std::function<void()> restartPanel)
+    : FixedDialog(owner, QStringLiteral("frm_set"), QStringLiteral("设置"), QSize(446, 292)), platform_(platform),
+      restartPanel_(std::move(restartPanel)), SettingsCatalogue(std::move(cataloguePath))
 {
     buildControls();
     guarded(platform_, [this] { FormCreate(); });

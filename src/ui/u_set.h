@@ -31,8 +31,7 @@ class Tfrm_set : public FixedDialog {
 public:
     // restartPanel is the panel's restart; it throws std::exception when the
     // position file or the restart script cannot be written.
-    Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath,
-             std::function<void()> restartPanel);
+    Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath, std::function<void()> restartPanel);
 
     // Puts the focus in the category-name box, for a drop onto a panel that
     // has no category yet.

@@ -99,8 +99,8 @@ void expectEveryWrite(const QString& directory, const QString& path, int writers
     QStringList lines = QString::fromUtf8(fileBytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     lines.sort();
     expected.sort();
-    EXPECT_TRUE(lines == expected) << "the file holds " << lines.size() << " lines instead of the "
-                                   << expected.size() << " that the writes make";
+    EXPECT_TRUE(lines == expected) << "the file holds " << lines.size() << " lines instead of the " << expected.size()
+                                   << " that the writes make";
     EXPECT_EQ(directoryEntries(directory), QStringList{QStringLiteral("config.ini")});
 }
 

@@ -78,13 +78,14 @@ private:
 TEST_F(FullDisk, RefusedWriteLeavesTheFileAsItWas)
 {
     const std::pair<const char*, std::function<void(TIniFile&)>> writes[] = {
-        {"a new entry", [](TIniFile& ini) {
-             ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Shell"), QString(4000, u's'));
-         }},
-        {"a new section", [](TIniFile& ini) {
+        {"a new entry",
+         [](TIniFile& ini) { ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Shell"), QString(4000, u's')); }},
+        {"a new section",
+         [](TIniFile& ini) {
              ini.WriteString(QStringLiteral("Games"), QStringLiteral("Chess"), QStringLiteral("/usr/games/chess"));
          }},
-        {"a changed value", [](TIniFile& ini) {
+        {"a changed value",
+         [](TIniFile& ini) {
              ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), QStringLiteral("/usr/bin/nano"));
          }},
         {"an erased section", [](TIniFile& ini) { ini.EraseSection(QStringLiteral("Web")); }},
@@ -112,7 +113,8 @@ TEST_F(FullDisk, WritesWorkAgainOnceThereIsRoom)
     TIniFile ini(path_);
     ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Shell"), QStringLiteral("/bin/sh"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Tools"), QStringLiteral("Shell"), QString()), QStringLiteral("/bin/sh"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Tools"), QStringLiteral("Editor"), QString()), QStringLiteral("/usr/bin/vi"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Tools"), QStringLiteral("Editor"), QString()),
+              QStringLiteral("/usr/bin/vi"));
 }
 
 }  // namespace

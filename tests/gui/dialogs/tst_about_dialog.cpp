@@ -112,9 +112,9 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
-        QCOMPARE(platform.opened, QStringList({QStringLiteral("http://www.tolvane.org/"),
-                                               QStringLiteral("http://blog.tolvane.org/"),
-                                               QStringLiteral("http://www.tolvane.org/")}));
+        QCOMPARE(platform.opened,
+                 QStringList({QStringLiteral("http://www.tolvane.org/"), QStringLiteral("http://blog.tolvane.org/"),
+                              QStringLiteral("http://www.tolvane.org/")}));
         QVERIFY(dialog->isVisible());
         QVERIFY(platform.errors.isEmpty());
     }

@@ -58,7 +58,8 @@ private Q_SLOTS:
     {
         tolvane::shell::LinuxPlatform platform;
         answerNextBox(chinese("&No"));
-        QVERIFY(!platform.askYesNo(QStringLiteral("删除分类将同时删除分类下所有项目，是否删除"), QStringLiteral("提示")));
+        QVERIFY(
+            !platform.askYesNo(QStringLiteral("删除分类将同时删除分类下所有项目，是否删除"), QStringLiteral("提示")));
         seenButtons.sort();
         QStringList expected{chinese("&Yes"), chinese("&No")};
         expected.sort();

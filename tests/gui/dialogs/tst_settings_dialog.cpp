@@ -35,8 +35,9 @@ const QString AddCategoryFirst = QStringLiteral("提示：请先添加分类");
 const QString SelectCategoryFirst = QStringLiteral("提示：请先选择分类");
 const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除的项目");
 
-const QByteArray Fixture = "[Tools]\r\nEditor=/usr/bin/editor\r\nShell=/bin/sh\r\n"
-                           "[Web]\r\nHome=http://example.org/\r\n";
+const QByteArray Fixture =
+    "[Tools]\r\nEditor=/usr/bin/editor\r\nShell=/bin/sh\r\n"
+    "[Web]\r\nHome=http://example.org/\r\n";
 
 // Counts the tests; an answer waiting for a dialog belongs to one test only.
 int testRound = 0;
@@ -136,8 +137,7 @@ class SettingsDialogTest : public QObject {
     void clickItemRow(int row)
     {
         auto* view = child<QTreeWidget>("lv");
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualItemRect(view->topLevelItem(row)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->topLevelItem(row)).center());
     }
 
     QStringList categoryRows()
@@ -469,12 +469,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("displayName");
-        QTest::newRow("one extension") << "index.html" << "index";
-        QTest::newRow("two extensions") << "archive.tar.gz" << "archive.tar";
-        QTest::newRow("short") << "x.c" << "x";
-        QTest::newRow("no extension") << "README" << "README";
-        QTest::newRow("hidden file") << ".bashrc" << ".bashrc";
-        QTest::newRow("blank and wide characters") << "我的 文件.txt" << "我的 文件";
+        QTest::newRow("one extension") << "index.html"
+                                       << "index";
+        QTest::newRow("two extensions") << "archive.tar.gz"
+                                        << "archive.tar";
+        QTest::newRow("short") << "x.c"
+                               << "x";
+        QTest::newRow("no extension") << "README"
+                                      << "README";
+        QTest::newRow("hidden file") << ".bashrc"
+                                     << ".bashrc";
+        QTest::newRow("blank and wide characters") << "我的 文件.txt"
+                                                   << "我的 文件";
     }
 
     void browsingFillsPathAndDisplayName()
@@ -533,10 +539,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expectedHint");
-        QTest::newRow("'=' in a name") << "Tools" << "a=b" << QStringLiteral("提示：显示名称不能包含“=”");
-        QTest::newRow("leading '['") << "Tools" << " [2024] report" << QStringLiteral("提示：显示名称不能以“[”开头");
-        QTest::newRow("leading ';'") << "Tools" << ";x" << QStringLiteral("提示：显示名称不能以“;”开头");
-        QTest::newRow("']' in the category") << "To]ols" << "Mail" << QStringLiteral("提示：分类名称不能包含“]”");
+        QTest::newRow("'=' in a name") << "Tools"
+                                       << "a=b" << QStringLiteral("提示：显示名称不能包含“=”");
+        QTest::newRow("leading '['") << "Tools"
+                                     << " [2024] report" << QStringLiteral("提示：显示名称不能以“[”开头");
+        QTest::newRow("leading ';'") << "Tools"
+                                     << ";x" << QStringLiteral("提示：显示名称不能以“;”开头");
+        QTest::newRow("']' in the category") << "To]ols"
+                                             << "Mail" << QStringLiteral("提示：分类名称不能包含“]”");
     }
 
     void aNameTheCatalogueCannotHoldIsExplainedAndNothingIsWritten()
@@ -584,8 +594,9 @@ private Q_SLOTS:
         click("Button1");
         dialog->close();
         QCOMPARE(restarts, 1);
-        QCOMPARE(platform.errors, QStringList({positionFileRefused ? QStringLiteral("Unable to write to /prog/temp.ini.")
-                                                                    : QStringLiteral("Cannot create file mirttemp.bat.")}));
+        QCOMPARE(platform.errors,
+                 QStringList({positionFileRefused ? QStringLiteral("Unable to write to /prog/temp.ini.")
+                                                  : QStringLiteral("Cannot create file mirttemp.bat.")}));
         QVERIFY(!dialog->isVisible());
     }
 };

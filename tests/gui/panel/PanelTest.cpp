@@ -84,9 +84,10 @@ void openMenuOn(tolvane::ui::Tfrm_panel& panel, LaunchButton* button)
     panel.PopupMenu1->hide();
 }
 
-const QByteArray kTwoCategories = "[Office]\r\nWriter=/opt/office/writer\r\nDoc=/srv/office/doc.txt\r\n"
-                                  "Calc=/opt/office/calc\r\n[Web]\r\nDoc=http://example.org/doc\r\n"
-                                  "Mail=/usr/bin/mail\r\n";
+const QByteArray kTwoCategories =
+    "[Office]\r\nWriter=/opt/office/writer\r\nDoc=/srv/office/doc.txt\r\n"
+    "Calc=/opt/office/calc\r\n[Web]\r\nDoc=http://example.org/doc\r\n"
+    "Mail=/usr/bin/mail\r\n";
 
 }  // namespace
 
@@ -212,8 +213,7 @@ void PanelTest::webTargetsTakeTheBrowserIcon()
 {
     PanelFixture fixture("[A]\r\nsite=http://example.org\r\nlocal=/bin/sh\r\nsecure=https://example.de\r\n");
     fixture.panel();
-    QCOMPARE(fixture.platform.iconLookups,
-             (QStringList{fixture.platform.browser, "/bin/sh", "https://example.de"}));
+    QCOMPARE(fixture.platform.iconLookups, (QStringList{fixture.platform.browser, "/bin/sh", "https://example.de"}));
 }
 
 void PanelTest::categoryLimitShowsFirstEightAndGoesOn()
@@ -277,8 +277,8 @@ void PanelTest::rightClickOnTabRowOrEmptyPageOpensTheMenuWithoutItem()
     QWidget* page = panel.PageControl1->page(0);
     const QPoint emptyPart(page->width() - 5, page->height() / 2);
     const QPoint tabRow = panel.PageControl1->tabRect(1).center();
-    for (const auto& [target, at] : {std::pair<QWidget*, QPoint>{page, emptyPart},
-                                     std::pair<QWidget*, QPoint>{panel.PageControl1, tabRow}}) {
+    for (const auto& [target, at] :
+         {std::pair<QWidget*, QPoint>{page, emptyPart}, std::pair<QWidget*, QPoint>{panel.PageControl1, tabRow}}) {
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &request);
         QVERIFY(panel.PopupMenu1->isVisible());
@@ -662,8 +662,7 @@ void PanelTest::enterNeedsMotionWhereTheWindowSystemSaysSo()
         QApplication::sendEvent(native, &event);
     };
     const auto move = [native] {
-        QMouseEvent event(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, QPointF(6, 6), QPointF(6, 6), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(native, &event);
     };
 
@@ -697,9 +696,9 @@ void PanelTest::announcementsRotateAndOpenOnlyWebLinks()
         panel.spClick();
     }
     QCOMPARE(shown, (QStringList{"A", "B", "C", "A", "A", "B", "C", "A", "A"}));
-    QCOMPARE(fixture.platform.opened, (QStringList{"http://a.example", "www.c.example", "http://a.example",
-                                                   "http://a.example", "www.c.example", "http://a.example",
-                                                   "http://a.example"}));
+    QCOMPARE(fixture.platform.opened,
+             (QStringList{"http://a.example", "www.c.example", "http://a.example", "http://a.example", "www.c.example",
+                          "http://a.example", "http://a.example"}));
 }
 
 void PanelTest::autostartBoxFollowsTheEntry()

@@ -45,9 +45,8 @@ std::optional<Finished> waitForAttempt(AnnouncementFeed& feed)
 
 TEST(AnnouncementFeed, DeliversTitlesAndLinksOnItsOwnThread)
 {
-    TestHttpServer server([](const QByteArray&, int) {
-        return Reply{httpResponse(200, "[gg]\r\nA=http://a\r\nB=www.b\r\n")};
-    });
+    TestHttpServer server(
+        [](const QByteArray&, int) { return Reply{httpResponse(200, "[gg]\r\nA=http://a\r\nB=www.b\r\n")}; });
     QTemporaryDir dir;
     AnnouncementFeed feed(server.url(), [&dir] { return dir.path(); });
     ASSERT_TRUE(feed.startAttempt());

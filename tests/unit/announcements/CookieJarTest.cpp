@@ -39,11 +39,11 @@ TEST(CookieJar, ReplacesAndExpires)
 TEST(CookieJar, HonoursPathAndDomain)
 {
     CookieJar jar;
-    jar.store("www.example.org", "/gg/dresk.txt", "dir=1", kNow);            // default path /gg
+    jar.store("www.example.org", "/gg/dresk.txt", "dir=1", kNow);  // default path /gg
     jar.store("www.example.org", "/", "deep=1; Path=/gg/sub", kNow);
     jar.store("www.example.org", "/", "wide=1; Domain=.example.org", kNow);
-    jar.store("www.example.org", "/", "foreign=1; Domain=evil.org", kNow);   // not this host's domain
-    jar.store("www.example.org", "/", "secure=1; Secure", kNow);             // never sent over http
+    jar.store("www.example.org", "/", "foreign=1; Domain=evil.org", kNow);  // not this host's domain
+    jar.store("www.example.org", "/", "secure=1; Secure", kNow);            // never sent over http
 
     EXPECT_EQ(jar.headerFor("www.example.org", "/gg/dresk.txt", kNow), QByteArray("dir=1; wide=1"));
     EXPECT_EQ(jar.headerFor("www.example.org", "/gg/sub/x", kNow), QByteArray("dir=1; deep=1; wide=1"));

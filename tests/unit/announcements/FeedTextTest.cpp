@@ -31,7 +31,9 @@ TEST(FeedText, SplitsBodiesIntoLines)
         {"zero byte first", QByteArray("\0[gg]", 5), {}},
         {"BOM stays in the first line", "\xEF\xBB\xBF[gg]\r\nA=1", {QString(QChar(0xFEFF)) + "[gg]", "A=1"}},
         {"UTF-8 text", "[gg]\r\n\xE5\x85\xAC\xE5\x91\x8A=x", {"[gg]", QString::fromUtf8("\u516C\u544A=x")}},
-        {"invalid UTF-8 keeps the valid text", "ok\xFF\xFEyes\r\nB", {QString("ok") + QChar(0xFFFD) + QChar(0xFFFD) + "yes", "B"}},
+        {"invalid UTF-8 keeps the valid text",
+         "ok\xFF\xFEyes\r\nB",
+         {QString("ok") + QChar(0xFFFD) + QChar(0xFFFD) + "yes", "B"}},
     };
     for (const LinesCase& c : cases)
         EXPECT_EQ(feedLines(c.body), c.lines) << c.name;
@@ -88,25 +90,17 @@ TEST(Ticker, KeepsTheFirstAnnouncementsAndOpensTheLinkOfTheTitleOnShow)
         opened << ticker.linkToOpen();
     }
     EXPECT_EQ(shown, (QStringList{"Same", "Local", "Same", "Same", "Same"}));
-    EXPECT_EQ(opened, (QStringList{"http://one.example", "", "www.two.example", "http://one.example",
-                                   "http://one.example"}));
+    EXPECT_EQ(opened,
+              (QStringList{"http://one.example", "", "www.two.example", "http://one.example", "http://one.example"}));
 }
 
 TEST(WebLink, AcceptsOnlyWebAddresses)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"http://example.org/x", true},
-        {"HTTPS://example.org", true},
-        {"Http://a", true},
-        {"www.example.org", true},
-        {"WWW.example.org", true},
-        {"", false},
-        {"/usr/bin/xterm", false},
-        {"file:///etc/passwd", false},
-        {"ftp://example.org", false},
-        {"javascript:alert(1)", false},
-        {"http:/one-slash", false},
-        {" http://leading-space", false},
+        {"http://example.org/x", true}, {"HTTPS://example.org", true}, {"Http://a", true},
+        {"www.example.org", true},      {"WWW.example.org", true},     {"", false},
+        {"/usr/bin/xterm", false},      {"file:///etc/passwd", false}, {"ftp://example.org", false},
+        {"javascript:alert(1)", false}, {"http:/one-slash", false},    {" http://leading-space", false},
         {"wwwexample.org", false},
     };
     for (const auto& [link, web] : cases)
@@ -121,10 +115,9 @@ TEST(Redirect, StatusAndLocationDecide)
         bool redirect;
     };
     const Case cases[] = {
-        {301, true, true},  {302, false, true}, {300, false, true}, {399, false, true},
-        {304, false, false}, {304, true, true},  {200, true, true},  {200, false, false},
-        {201, true, false}, {404, true, true},  {404, false, false}, {299, false, false},
-        {400, false, false},
+        {301, true, true},   {302, false, true},  {300, false, true},  {399, false, true}, {304, false, false},
+        {304, true, true},   {200, true, true},   {200, false, false}, {201, true, false}, {404, true, true},
+        {404, false, false}, {299, false, false}, {400, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isRedirect(c.status, c.hasLocation), c.redirect) << c.status << " location " << c.hasLocation;

@@ -119,7 +119,8 @@ TEST(HostileServer, TricklingServerLeavesTheEventLoopRunningAndIsDroppedWhenTheF
 {
     const std::pair<const char*, Reply> cases[] = {
         {"headers trickled", trickle("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n[gg]\r\nA=1\r\n")},
-        {"body trickled", [] {
+        {"body trickled",
+         [] {
              Reply reply = trickle(QByteArray(100, 'b'));
              const PieceSource body = reply.pieces;
              reply.pieces = [body](int index) -> std::optional<QByteArray> {
@@ -197,10 +198,14 @@ TEST(HostileServer, HostileAnswersFailTheAttemptWithBoundedMemory)
         {"endless single header line", endless(ok + "X-Huge: ", QByteArray(64 * 1024, 'h'))},
         {"one header line of a megabyte", {ok + "X-Huge: " + QByteArray(1024 * 1024, 'h') + "\r\n\r\n[gg]\r\nA=1\r\n"}},
         {"a megabyte of header lines", {ok + manyHeaderLines(1024 * 1024, "X-Filler-") + "\r\n[gg]\r\nA=1\r\n"}},
-        {"a megabyte of Set-Cookie lines", {ok + manyHeaderLines(1024 * 1024, "Set-Cookie: c") + "\r\n[gg]\r\nA=1\r\n"}},
+        {"a megabyte of Set-Cookie lines",
+         {ok + manyHeaderLines(1024 * 1024, "Set-Cookie: c") + "\r\n[gg]\r\nA=1\r\n"}},
         {"random bytes", {randomBytes(64 * 1024)}},
         {"NUL bytes", {QByteArray(64 * 1024, '\0')}},
-        {"NUL inside the status line", {QByteArray("HTTP/1.1 2\0" "00 OK\r\n\r\n[gg]\r\nA=1\r\n", 31)}},
+        {"NUL inside the status line",
+         {QByteArray("HTTP/1.1 2\0"
+                     "00 OK\r\n\r\n[gg]\r\nA=1\r\n",
+                     31)}},
         {"status line without a code", {"HTTP/1.1 OK\r\nContent-Length: 10\r\n\r\n[gg]\r\nA=1\r\n"}},
         {"status code of letters", {"HTTP/1.1 2OO OK\r\nContent-Length: 10\r\n\r\n[gg]\r\nA=1\r\n"}},
         {"unknown protocol version", {"HTTP/7.5 200 OK\r\nContent-Length: 10\r\n\r\n[gg]\r\nA=1\r\n"}},
@@ -252,12 +257,12 @@ TEST(HostileServer, FreshCookiesOnEveryAttemptStayBounded)
 TEST(HostileServer, RedirectsForeverEndAfterTheFifteenthWithAnEmptySavedCopy)
 {
     const std::pair<const char*, TestHttpServer::Handler> cases[] = {
-        {"to the next path", [](const QByteArray&, int index) {
+        {"to the next path",
+         [](const QByteArray&, int index) {
              return Reply{testing::httpResponse(302, {}, {"Location: /loop/" + QByteArray::number(index + 1)})};
          }},
-        {"to itself", [](const QByteArray&, int) {
-             return Reply{testing::httpResponse(302, {}, {"Location: /gg/dresk.txt"})};
-         }},
+        {"to itself",
+         [](const QByteArray&, int) { return Reply{testing::httpResponse(302, {}, {"Location: /gg/dresk.txt"})}; }},
     };
     for (const auto& [name, handler] : cases) {
         TestHttpServer server(handler);

@@ -155,10 +155,14 @@ TEST(HttpFetch, ResolvesRelativeAndAbsoluteLocations)
     QByteArray absolute;
     TestHttpServer server([&absolute](const QByteArray&, int index) {
         switch (index) {
-        case 0: return redirect(302, "../gg/next.txt?x=1");
-        case 1: return redirect(307, "deeper/last.txt");
-        case 2: return redirect(303, absolute);
-        default: return ok();
+        case 0:
+            return redirect(302, "../gg/next.txt?x=1");
+        case 1:
+            return redirect(307, "deeper/last.txt");
+        case 2:
+            return redirect(303, absolute);
+        default:
+            return ok();
         }
     });
     absolute = server.url("/abs").toUtf8();
@@ -177,7 +181,7 @@ TEST(HttpFetch, ResolvesRelativeAndAbsoluteLocations)
 TEST(HttpFetch, RedirectToAnotherSchemeFails)
 {
     for (const QByteArray& location : {QByteArray("https://127.0.0.1/gg/dresk.txt"), QByteArray("ftp://127.0.0.1/x"),
-                                      QByteArray("file:///etc/passwd")}) {
+                                       QByteArray("file:///etc/passwd")}) {
         TestHttpServer server([location](const QByteArray&, int) { return redirect(302, location); });
         CookieJar jar;
         const FetchResult result = httpGet(server.url(), jar);
@@ -196,8 +200,11 @@ TEST(HttpFetch, RefusesAddressesThatAreNotHttp)
 TEST(HttpFetch, ReadsChunkedAndCloseDelimitedBodies)
 {
     const std::pair<const char*, QByteArray> cases[] = {
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "6\r\n[gg]\r\n\r\n" "14\r\nA=http://a.example\r\n\r\n" "0\r\n\r\n"},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "6\r\n[gg]\r\n\r\n"
+         "14\r\nA=http://a.example\r\n\r\n"
+         "0\r\n\r\n"},
         {"close-delimited", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kFeed},
         {"gzip label is not decoded", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kFeed},
     };
@@ -247,9 +254,8 @@ TEST(HttpFetch, ConnectionRefusedAndEarlyCloseFail)
     }
     EXPECT_FALSE(httpGet(QStringLiteral("http://127.0.0.1:%1/gg/dresk.txt").arg(closedPort), jar).ok);
 
-    TestHttpServer truncated([](const QByteArray&, int) {
-        return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n[gg]"};
-    });
+    TestHttpServer truncated(
+        [](const QByteArray&, int) { return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n[gg]"}; });
     EXPECT_FALSE(httpGet(truncated.url(), jar).ok);
 }
 

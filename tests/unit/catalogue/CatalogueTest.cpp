@@ -58,9 +58,10 @@ TEST_F(CatalogueTest, DroppedPathsLandInOneWriteNamedByTheirFiles)
     catalogue.addDroppedPaths("Tools", {"/a/notes.md", "/b/notes.md", "/c/readme.txt", "/srv/folder/", longPath});
 
     const QByteArray cut = longPath.left(Catalogue::kMaxDroppedPathLength).toUtf8();
-    EXPECT_EQ(read("config.ini"), "[Tools]\r\nREADME.txt=/c/readme.txt\r\nnotes.md=/b/notes.md\r\n"
-                                  "folder=/srv/folder/\r\n"
-                                      + cut.mid(6) + "=" + cut + "\r\n[Other]\r\nz=/z\r\n");
+    EXPECT_EQ(read("config.ini"),
+              "[Tools]\r\nREADME.txt=/c/readme.txt\r\nnotes.md=/b/notes.md\r\n"
+              "folder=/srv/folder/\r\n"
+                  + cut.mid(6) + "=" + cut + "\r\n[Other]\r\nz=/z\r\n");
 }
 
 TEST_F(CatalogueTest, DroppedNamesTheFormatCannotHoldAreMadeStorable)

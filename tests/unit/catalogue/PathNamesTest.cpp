@@ -13,14 +13,8 @@ struct PathCase {
 TEST(PathNamesTest, DirectoryPartCutsAtTheLastSlash)
 {
     const PathCase cases[] = {
-        {"/a/b/c.txt", "/a/b"},
-        {"/app", "/"},
-        {"app", ""},
-        {"", ""},
-        {"/a/b/", "/a/b"},
-        {"//x", "//"},
-        {"/a:b/c", "/a:b"},
-        {"http://example.org/page", "http://example.org"},
+        {"/a/b/c.txt", "/a/b"}, {"/app", "/"}, {"app", ""},        {"", ""},
+        {"/a/b/", "/a/b"},      {"//x", "//"}, {"/a:b/c", "/a:b"}, {"http://example.org/page", "http://example.org"},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(directoryPart(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected)) << c.path;
@@ -29,12 +23,7 @@ TEST(PathNamesTest, DirectoryPartCutsAtTheLastSlash)
 TEST(PathNamesTest, FileNamePartIsWhatFollowsTheLastSlash)
 {
     const PathCase cases[] = {
-        {"/a/b/c.txt", "c.txt"},
-        {"c.txt", "c.txt"},
-        {"/a/b:c", "b:c"},
-        {"/x/folder/", ""},
-        {"/", ""},
-        {"", ""},
+        {"/a/b/c.txt", "c.txt"},        {"c.txt", "c.txt"}, {"/a/b:c", "b:c"}, {"/x/folder/", ""}, {"/", ""}, {"", ""},
         {"/文件/说明.txt", "说明.txt"},
     };
     for (const PathCase& c : cases)
@@ -44,11 +33,7 @@ TEST(PathNamesTest, FileNamePartIsWhatFollowsTheLastSlash)
 TEST(PathNamesTest, ItemNameOfAFolderWithTrailingSlashesIsTheFolderName)
 {
     const PathCase cases[] = {
-        {"/x/folder/", "folder"},
-        {"/x/folder//", "folder"},
-        {"/x/file.txt", "file.txt"},
-        {"/", ""},
-        {"", ""},
+        {"/x/folder/", "folder"}, {"/x/folder//", "folder"}, {"/x/file.txt", "file.txt"}, {"/", ""}, {"", ""},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(itemNameForPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected)) << c.path;

@@ -51,18 +51,16 @@ TEST(ScreenFrame, OriginWidthAndEdgesTable)
         {"a panel at the right narrows S", &kBesideRightPanel, panelAt(300, 300), 0, 0, 980, true, true},
         {"primary left: monitor beyond its right", &kPrimaryLeft, panelAt(300, 300), 0, 0, 1024, true, false},
         {"primary left: panel on the other monitor", &kPrimaryLeft, panelAt(1500, 0), 0, 0, 1024, true, false},
-        {"primary left: panel mostly over the boundary's right", &kPrimaryLeft, panelAt(800, 300), 0, 0, 1024,
-         true, false},
-        {"primary right: origin at its corner", &kPrimaryRight, panelAt(1650, 300), 1024, 0, 1280, true, true},
-        {"primary right: hidden at its right edge", &kPrimaryRight, panelAt(2300, 300), 1024, 0, 1280, true,
-         true},
-        {"primary right: panel on the left monitor", &kPrimaryRight, panelAt(100, 300), 1024, 0, 1280, true,
+        {"primary left: panel mostly over the boundary's right", &kPrimaryLeft, panelAt(800, 300), 0, 0, 1024, true,
          false},
+        {"primary right: origin at its corner", &kPrimaryRight, panelAt(1650, 300), 1024, 0, 1280, true, true},
+        {"primary right: hidden at its right edge", &kPrimaryRight, panelAt(2300, 300), 1024, 0, 1280, true, true},
+        {"primary right: panel on the left monitor", &kPrimaryRight, panelAt(100, 300), 1024, 0, 1280, true, false},
         {"monitor above closes the top edge", &kMonitorAbove, panelAt(100, 0), 0, 0, 1024, false, true},
-        {"other monitor's top is not the primary's usable top", &kTopBarOnPrimaryOnly, panelAt(1500, 0), 0, 32,
-         1024, false, false},
-        {"the primary under a top bar beside another monitor", &kTopBarOnPrimaryOnly, panelAt(100, 32), 0, 32,
-         1024, true, false},
+        {"other monitor's top is not the primary's usable top", &kTopBarOnPrimaryOnly, panelAt(1500, 0), 0, 32, 1024,
+         false, false},
+        {"the primary under a top bar beside another monitor", &kTopBarOnPrimaryOnly, panelAt(100, 32), 0, 32, 1024,
+         true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,8 +121,8 @@ TEST(ScreenFrame, RulesInGlobalCoordinatesTable)
         {"primary left: the right monitor's top still docks", &kPrimaryLeft, panelAt(1500, 10), std::nullopt,
          Point{1500, 3 - kHeight}},
         {"a monitor above: its bottom is no edge", &kMonitorAbove, panelAt(100, 0), std::nullopt, std::nullopt},
-        {"primary right: the left monitor's top still docks", &kPrimaryRight, panelAt(100, 3 - kHeight),
-         Point{100, 0}, std::nullopt},
+        {"primary right: the left monitor's top still docks", &kPrimaryRight, panelAt(100, 3 - kHeight), Point{100, 0},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

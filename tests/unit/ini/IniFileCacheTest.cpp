@@ -1,5 +1,5 @@
-#include "ini/IniFile.h"
 #include "ini/IniFileCache.h"
+#include "ini/IniFile.h"
 
 #include "IniTestSupport.h"
 

@@ -153,8 +153,7 @@ TEST_F(IniFileTest, AWriteRemovesSiblingsOfEndedWritersOnly)
         ".config.ini." + running + ".7.tmp",  // a process that runs
         ".other.ini." + gone + ".7.tmp",      // another file's
         ".config.ini." + gone + ".tmp",       // not a sibling's name
-        ".config.ini.x" + gone + ".7.tmp",
-        ".config.ini." + gone + ".7.tmp.bak",
+        ".config.ini.x" + gone + ".7.tmp",   ".config.ini." + gone + ".7.tmp.bak",
     };
     for (const QString& name : kept + QStringList{".config.ini." + gone + ".7.tmp", ".config.ini." + gone + ".1.tmp"})
         writeBytes("partial", name);

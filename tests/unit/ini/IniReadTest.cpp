@@ -32,9 +32,10 @@ struct ReadCase {
 std::vector<ReadCase> readCases()
 {
     const QByteArray basic = "[Tools]\r\nEditor=/usr/bin/vi\r\nShell=/bin/sh\r\n[Web]\r\nHome=http://127.0.0.1/\r\n";
-    const std::vector<Lookup> basicLookups = {
-        {"Tools", "Editor", "/usr/bin/vi"}, {"Web", "Home", "http://127.0.0.1/"},
-        {"Web", "Editor", std::nullopt},    {"Nowhere", "Home", std::nullopt}};
+    const std::vector<Lookup> basicLookups = {{"Tools", "Editor", "/usr/bin/vi"},
+                                              {"Web", "Home", "http://127.0.0.1/"},
+                                              {"Web", "Editor", std::nullopt},
+                                              {"Nowhere", "Home", std::nullopt}};
     QByteArray lfOnly = basic;
     lfOnly.replace("\r\n", "\n");
     QByteArray crOnly = basic;
@@ -111,7 +112,8 @@ TEST_P(IniDocumentRead, HandWrittenFiles)
         EXPECT_EQ(document.sectionNames(), c.sections);
         EXPECT_EQ(document.keyNames(c.listedSection), c.keys);
         for (const Lookup& l : c.lookups)
-            EXPECT_EQ(document.value(l.section, l.key), l.value) << l.section.toStdString() << '/' << l.key.toStdString();
+            EXPECT_EQ(document.value(l.section, l.key), l.value)
+                << l.section.toStdString() << '/' << l.key.toStdString();
     }
 }
 
@@ -121,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, IniDocumentRead, ::testing::Bool(),
 TEST(IniDocumentValues, ValuesAreCutTo2047CodeUnits)
 {
     const QByteArray long3000(3000, 'a');
-    IniDocument document("[A]\r\nplain=" + long3000 + "\r\nquoted=\"" + long3000 + "\"\r\nwide="
-                         + QString(3000, u'€').toUtf8() + "\r\n");
+    IniDocument document("[A]\r\nplain=" + long3000 + "\r\nquoted=\"" + long3000
+                         + "\"\r\nwide=" + QString(3000, u'€').toUtf8() + "\r\n");
     EXPECT_EQ(document.value("A", "plain"), QString(2047, u'a'));
     EXPECT_EQ(document.value("A", "quoted"), QString(2047, u'a'));
     EXPECT_EQ(document.value("A", "wide"), QString(2047, u'€'));
@@ -165,8 +167,9 @@ TEST_F(TIniFileRead, MissingFileGivesDefaultsAndEmptyListings)
 
 TEST_F(TIniFileRead, ReadsThroughTheFile)
 {
-    writeBytes("[Pos]\r\nhex=0x1F\r\nbad=abc\r\nempty=\r\npadded=  12  \r\nquoted=\" 12\"\r\n"
-               "[ Tools ]\r\n Editor = \"vi\" \r\nline\r\n=x\r\n");
+    writeBytes(
+        "[Pos]\r\nhex=0x1F\r\nbad=abc\r\nempty=\r\npadded=  12  \r\nquoted=\" 12\"\r\n"
+        "[ Tools ]\r\n Editor = \"vi\" \r\nline\r\n=x\r\n");
     const TIniFile ini(path());
     EXPECT_EQ(ini.ReadInteger("pos", "HEX", 0), 31);
     EXPECT_EQ(ini.ReadInteger("Pos", "bad", 5), 5);

@@ -40,8 +40,7 @@ TEST_F(TIniFileWrite, BytesAfterWrites)
 {
     const WriteCase cases[] = {
         {"first write creates the file", std::nullopt,
-         [](TIniFile& ini) { ini.WriteString("Tools", "Editor", "/usr/bin/vi"); },
-         "[Tools]\r\nEditor=/usr/bin/vi\r\n"},
+         [](TIniFile& ini) { ini.WriteString("Tools", "Editor", "/usr/bin/vi"); }, "[Tools]\r\nEditor=/usr/bin/vi\r\n"},
         {"sections appended, keys appended in their section, values replaced in place", std::nullopt,
          [](TIniFile& ini) {
              ini.WriteString("A", "k", "1");
@@ -81,8 +80,7 @@ TEST_F(TIniFileWrite, BytesAfterWrites)
         {"a UTF-8 byte-order mark is kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n",
          [](TIniFile& ini) { ini.WriteString("A", "k", "2"); }, "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
         {"empty names are stored", std::nullopt, [](TIniFile& ini) { ini.WriteString("", "", "v"); }, "[]\r\n=v\r\n"},
-        {"WriteStrings writes every pair into one section, a later pair of a key wins",
-         "[A]\r\nk=1\r\n[B]\r\nx=2\r\n",
+        {"WriteStrings writes every pair into one section, a later pair of a key wins", "[A]\r\nk=1\r\n[B]\r\nx=2\r\n",
          [](TIniFile& ini) {
              ini.WriteStrings(" a ", {{"j", "2"}, {"K", "3"}, {"J", "4"}, {"n", "x\ny"}});
              ini.WriteStrings("C", {{"c", "5"}});

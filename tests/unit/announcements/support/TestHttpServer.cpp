@@ -13,8 +13,7 @@
 
 namespace tolvane::announcements::testing {
 
-TestHttpServer::TestHttpServer(Handler handler, quint16 port)
-    : handler_(std::move(handler))
+TestHttpServer::TestHttpServer(Handler handler, quint16 port) : handler_(std::move(handler))
 {
     if (::pipe(wakePipe_) != 0)
         throw std::runtime_error("pipe failed");
@@ -25,8 +24,7 @@ TestHttpServer::TestHttpServer(Handler handler, quint16 port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(listenFd_, 16) != 0) {
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd_, 16) != 0) {
         ::close(listenFd_);
         listenFd_ = -1;
         return;

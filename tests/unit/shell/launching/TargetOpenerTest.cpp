@@ -113,8 +113,11 @@ TEST_F(OpenTargetTest, DesktopEntryRunsItsExecInItsPath)
     entry.write(("[Desktop Entry]\n"
                  "Type=Application\n"
                  "Name=Recorder Entry\n"
-                 "Exec=\"" + program + "\" \"two words\" %F --name=%c %k 100%% ;$(id)\n"
-                 "Path=" + workDirectory + "\n")
+                 "Exec=\""
+                 + program
+                 + "\" \"two words\" %F --name=%c %k 100%% ;$(id)\n"
+                   "Path="
+                 + workDirectory + "\n")
                     .toUtf8());
     entry.close();
 
@@ -124,8 +127,7 @@ TEST_F(OpenTargetTest, DesktopEntryRunsItsExecInItsPath)
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->program, program);
     EXPECT_EQ(seen->workingDirectory, workDirectory);
-    EXPECT_EQ(seen->arguments,
-              (QStringList{"two words", "--name=Recorder Entry", entryPath, "100%", ";$(id)"}));
+    EXPECT_EQ(seen->arguments, (QStringList{"two words", "--name=Recorder Entry", entryPath, "100%", ";$(id)"}));
 }
 
 TEST_F(OpenTargetTest, DesktopEntryWhoseTryExecIsMissingDoesNotRun)

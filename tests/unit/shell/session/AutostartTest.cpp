@@ -1,5 +1,5 @@
-#include "SessionEnvironment.h"
 #include "shell/Autostart.h"
+#include "SessionEnvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,8 +68,7 @@ TEST_F(AutostartTest, ExecQuotesOnlyWhenNeededAndEscapesForBothLevels)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.programPath);
         const QString text = autostartEntryText(QString::fromUtf8(c.programPath));
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\nExec=") + QString::fromUtf8(c.exec) + u'\n'))
-            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\nExec=") + QString::fromUtf8(c.exec) + u'\n')) << text.toStdString();
     }
 }
 
@@ -110,13 +109,11 @@ TEST_F(AutostartTest, DesktopLauncherStartsAHostilePathOnceWithoutArguments)
     writeAutostartEntry(program);
 
     const std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> info(
-        g_desktop_app_info_new_from_filename(QFile::encodeName(autostartEntryPath()).constData()),
-        &g_object_unref);
+        g_desktop_app_info_new_from_filename(QFile::encodeName(autostartEntryPath()).constData()), &g_object_unref);
     ASSERT_NE(info, nullptr) << "GLib rejected the entry:\n" << readEntry().toStdString();
     ASSERT_TRUE(QDir::setCurrent(path("home")));
     GError* error = nullptr;
-    ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error))
-        << (error ? error->message : "");
+    ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error)) << (error ? error->message : "");
 
     EXPECT_EQ(waitForRecord(), recordOfOneStartIn(path("home")));
     EXPECT_FALSE(QFileInfo::exists(path("home/pwned")));

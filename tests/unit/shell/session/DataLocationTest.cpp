@@ -1,5 +1,5 @@
-#include "SessionEnvironment.h"
 #include "shell/DataLocation.h"
+#include "SessionEnvironment.h"
 #include "shell/Paths.h"
 
 #include <QFile>
@@ -34,29 +34,75 @@ TEST(DataLocationRule, DecidesTheDirectoryAndTheSeedFromTheInputs)
     const QString etcDefault = QStringLiteral("/etc/xdg/tolvane/config.ini");
     const RuleCase cases[] = {
         {"writable program directory: beside the program, whatever else exists",
-         true, "/cfg", "", kHome, {etcDefault}, kProgram, ""},
+         true,
+         "/cfg",
+         "",
+         kHome,
+         {etcDefault},
+         kProgram,
+         ""},
         {"read-only, XDG_CONFIG_HOME absolute", false, "/cfg", "", kHome, {}, "/cfg/tolvane/", ""},
         {"read-only, XDG_CONFIG_HOME with trailing slashes", false, "/cfg//", "", kHome, {}, "/cfg/tolvane/", ""},
         {"read-only, XDG_CONFIG_HOME unset or empty", false, "", "", kHome, {}, "/home/ann/.config/tolvane/", ""},
-        {"read-only, XDG_CONFIG_HOME relative is ignored", false, "cfg", "", kHome, {},
-         "/home/ann/.config/tolvane/", ""},
+        {"read-only, XDG_CONFIG_HOME relative is ignored",
+         false,
+         "cfg",
+         "",
+         kHome,
+         {},
+         "/home/ann/.config/tolvane/",
+         ""},
         {"read-only, neither XDG_CONFIG_HOME nor HOME absolute", false, "cfg", "", "home", {etcDefault}, "", ""},
         {"read-only, HOME unset", false, "", "", "", {etcDefault}, "", ""},
-        {"no catalogue, default in /etc/xdg when XDG_CONFIG_DIRS is unset", false, "", "", kHome, {etcDefault},
-         "/home/ann/.config/tolvane/", "/etc/xdg/tolvane/config.ini"},
+        {"no catalogue, default in /etc/xdg when XDG_CONFIG_DIRS is unset",
+         false,
+         "",
+         "",
+         kHome,
+         {etcDefault},
+         "/home/ann/.config/tolvane/",
+         "/etc/xdg/tolvane/config.ini"},
         {"no catalogue and no default: nothing to copy", false, "", "", kHome, {}, "/home/ann/.config/tolvane/", ""},
-        {"an existing catalogue is never replaced by the default", false, "", "", kHome,
-         {etcDefault, userCatalogue}, "/home/ann/.config/tolvane/", ""},
-        {"XDG_CONFIG_DIRS replaces /etc/xdg", false, "", "/opt/xdg", kHome, {etcDefault},
-         "/home/ann/.config/tolvane/", ""},
-        {"the first directory of XDG_CONFIG_DIRS holding a default wins", false, "", "/a:/b/:/c", kHome,
-         {"/b/tolvane/config.ini", "/c/tolvane/config.ini"}, "/home/ann/.config/tolvane/",
+        {"an existing catalogue is never replaced by the default",
+         false,
+         "",
+         "",
+         kHome,
+         {etcDefault, userCatalogue},
+         "/home/ann/.config/tolvane/",
+         ""},
+        {"XDG_CONFIG_DIRS replaces /etc/xdg",
+         false,
+         "",
+         "/opt/xdg",
+         kHome,
+         {etcDefault},
+         "/home/ann/.config/tolvane/",
+         ""},
+        {"the first directory of XDG_CONFIG_DIRS holding a default wins",
+         false,
+         "",
+         "/a:/b/:/c",
+         kHome,
+         {"/b/tolvane/config.ini", "/c/tolvane/config.ini"},
+         "/home/ann/.config/tolvane/",
          "/b/tolvane/config.ini"},
-        {"relative and empty entries of XDG_CONFIG_DIRS are ignored", false, "", "xdg::/c", kHome,
-         {"xdg/tolvane/config.ini", "/c/tolvane/config.ini"}, "/home/ann/.config/tolvane/",
+        {"relative and empty entries of XDG_CONFIG_DIRS are ignored",
+         false,
+         "",
+         "xdg::/c",
+         kHome,
+         {"xdg/tolvane/config.ini", "/c/tolvane/config.ini"},
+         "/home/ann/.config/tolvane/",
          "/c/tolvane/config.ini"},
-        {"only relative entries: no default", false, "", "xdg", kHome, {"xdg/tolvane/config.ini", etcDefault},
-         "/home/ann/.config/tolvane/", ""},
+        {"only relative entries: no default",
+         false,
+         "",
+         "xdg",
+         kHome,
+         {"xdg/tolvane/config.ini", etcDefault},
+         "/home/ann/.config/tolvane/",
+         ""},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,9 +141,9 @@ public:
 
     DataLocation perUserLocation() const
     {
-        return decideDataLocation({QStringLiteral("/usr/libexec/tolvane/"), false, path("config/xdg"),
-                                   path("etc-xdg"), path("home")},
-                                  [](const QString& p) { return QFileInfo::exists(p); });
+        return decideDataLocation(
+            {QStringLiteral("/usr/libexec/tolvane/"), false, path("config/xdg"), path("etc-xdg"), path("home")},
+            [](const QString& p) { return QFileInfo::exists(p); });
     }
 };
 
@@ -135,7 +181,9 @@ TEST_F(PrepareDataLocationTest, APortableLocationIsUsedAsItIs)
 
 TEST_F(PrepareDataLocationTest, SaysWhatFailed)
 {
-    EXPECT_THAT(testing::runtimeErrorOf([] { prepareDataLocation({true, {}, {}}); }),
+    EXPECT_THAT(testing::runtimeErrorOf([] {
+                    prepareDataLocation({true, {}, {}});
+                }),
                 HasSubstr("neither XDG_CONFIG_HOME nor HOME is an absolute path"));
 
     write(path("config/file"), "not a directory");

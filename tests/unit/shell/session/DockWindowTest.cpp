@@ -30,9 +30,7 @@ public:
     std::vector<std::string> atomNames(xcb_window_t window, const std::string& property)
     {
         const auto reply = take(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, false, window, atom(property), XCB_ATOM_ATOM, 0, 64),
-            nullptr));
+            connection_, xcb_get_property(connection_, false, window, atom(property), XCB_ATOM_ATOM, 0, 64), nullptr));
         std::vector<std::string> names;
         if (!reply || reply->format != 32)
             return names;
@@ -52,19 +50,17 @@ private:
 
     xcb_atom_t atom(const std::string& name)
     {
-        const auto reply = take(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, true, name.size(), name.c_str()), nullptr));
+        const auto reply = take(
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, true, name.size(), name.c_str()), nullptr));
         return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     std::string name(xcb_atom_t atom)
     {
-        const auto reply =
-            take(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
+        const auto reply = take(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
         if (!reply)
             return {};
-        return {xcb_get_atom_name_name(reply.get()),
-                static_cast<size_t>(xcb_get_atom_name_name_length(reply.get()))};
+        return {xcb_get_atom_name_name(reply.get()), static_cast<size_t>(xcb_get_atom_name_name_length(reply.get()))};
     }
 
     xcb_connection_t* connection_;

@@ -1,5 +1,5 @@
-#include "SessionEnvironment.h"
 #include "shell/RestartScript.h"
+#include "SessionEnvironment.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -46,8 +46,9 @@ TEST(RestartScriptText, FiveLinesForAnOrdinaryPath)
 TEST(RestartScriptText, HostilePathStaysOneQuotedWord)
 {
     const QString text = restartScriptText(QStringLiteral("/opt/a b'$(id)`q\\\n\"/tolvane"), 4321);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("; sleep 1\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
-                                             "</dev/null >/dev/null 2>&1 &\nexit\n")))
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral("; sleep 1\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
+                                     "</dev/null >/dev/null 2>&1 &\nexit\n")))
         << text.toStdString();
 }
 

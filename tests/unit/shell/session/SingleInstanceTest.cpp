@@ -66,9 +66,7 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverToTheRunningPanel)
     // Only the user may reach the socket.
     const QFileInfo socket(first.serverName());
     EXPECT_TRUE(socket.exists());
-    EXPECT_EQ(socket.permissions()
-                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-              0);
+    EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
 
     auto second = laterStart(QStringLiteral("/opt/a/"), 5s);
     EXPECT_EQ(answerWhileWaiting(second), Claim::HandedOver);

@@ -1,5 +1,5 @@
-#include "SessionEnvironment.h"
 #include "shell/TempDirectory.h"
+#include "SessionEnvironment.h"
 
 #include <QFile>
 
