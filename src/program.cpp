@@ -4,6 +4,7 @@
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
+#include "shell/WindowSystemChoice.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
@@ -16,16 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Window positions are the heart of edge docking and Wayland gives none, so
-// a Wayland session runs the panel through XWayland unless the user chose a
-// platform.
-void preferX11()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 bool asksForHelp(int argc, char* argv[])
 {
@@ -117,7 +108,7 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    preferX11();
+    const tolvane::shell::WindowSystemKind windowSystemKind = tolvane::shell::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     loadQtTranslation(application);
@@ -127,6 +118,8 @@ int main(int argc, char* argv[])
         return *claim.endWith;
 
     tolvane::shell::LinuxPlatform platform;
+    const std::unique_ptr<tolvane::shell::WindowSystem> windowSystem =
+        tolvane::shell::makeWindowSystem(windowSystemKind);
     QString dataDirectory;
     try {
         dataDirectory = tolvane::shell::prepareDataLocation(location);
@@ -134,8 +127,9 @@ int main(int argc, char* argv[])
         platform.showError(QString::fromLocal8Bit(e.what()));
         return 1;
     }
-    tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), dataDirectory,
-                                             QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
+    tolvane::ui::Tfrm_panel panel(platform, *windowSystem,
+                                  {tolvane::shell::programPath(), dataDirectory, QStringLiteral(TOLVANE_FEED_URL),
+                                   &tolvane::shell::tempDirectory});
     if (claim.guard)
         QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
                          [&panel] { panel.comeForward(); });
