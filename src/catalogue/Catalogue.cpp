@@ -62,4 +62,20 @@ void Catalogue::removeCategory(const QString& category)
     qCInfo(lcCatalogue) << "removed category" << category;
 }
 
+bool Catalogue::moveItem(const QString& category, const QString& item, int toIndex)
+{
+    const bool moved = file_.MoveKey(category, item, toIndex);
+    if (moved)
+        qCInfo(lcCatalogue) << "moved item" << item << "of category" << category << "to place" << toIndex;
+    return moved;
+}
+
+bool Catalogue::moveCategory(const QString& category, int toIndex)
+{
+    const bool moved = file_.MoveSection(category, toIndex);
+    if (moved)
+        qCInfo(lcCatalogue) << "moved category" << category << "to place" << toIndex;
+    return moved;
+}
+
 }  // namespace tolvane::catalogue

@@ -43,6 +43,13 @@ public:
     void removeItem(const QString& category, const QString& name);
     void removeCategory(const QString& category);
 
+    // Moves an item within its category, or a category among the others, to
+    // place toIndex (from 0) of the listing, in one rewrite that keeps every
+    // other byte. False, with nothing written, when it already stands there
+    // or is missing.
+    bool moveItem(const QString& category, const QString& item, int toIndex);
+    bool moveCategory(const QString& category, int toIndex);
+
 private:
     ini::TIniFile file_;
 };

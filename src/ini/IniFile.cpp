@@ -84,13 +84,15 @@ std::optional<WriteLock> lockForRewrite(const QString& fileName)
 }
 
 // One read-modify-write of the file under its write lock. edit gives the
-// file's next bytes, or nothing when nothing changes.
+// file's next bytes, or nothing when nothing changes. True when written.
 template <typename Edit>
-void rewrite(const QString& fileName, Edit edit)
+bool rewrite(const QString& fileName, Edit edit)
 {
     const std::optional<WriteLock> lock = lockForRewrite(fileName);
-    if (const std::optional<QByteArray> bytes = edit(*documentToRewrite(fileName)))
+    const std::optional<QByteArray> bytes = edit(*documentToRewrite(fileName));
+    if (bytes)
         commit(fileName, *bytes);
+    return bytes.has_value();
 }
 
 }  // namespace
@@ -177,6 +179,20 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 void TIniFile::EraseSection(const QString& section)
 {
     rewrite(fileName_, [&](const IniDocument& document) { return document.withoutSection(normalizedName(section)); });
+}
+
+bool TIniFile::MoveKey(const QString& section, const QString& key, int toIndex)
+{
+    return rewrite(fileName_, [&](const IniDocument& document) {
+        return document.withKeyMoved(normalizedName(section), normalizedName(key), toIndex);
+    });
+}
+
+bool TIniFile::MoveSection(const QString& section, int toIndex)
+{
+    return rewrite(fileName_, [&](const IniDocument& document) {
+        return document.withSectionMoved(normalizedName(section), toIndex);
+    });
 }
 
 }  // namespace tolvane::ini

@@ -75,6 +75,12 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
+    // Moves a key within its section, or a section within the file, to place
+    // toIndex of its listing (IniDocument::withKeyMoved): one rewrite, every
+    // other byte kept. False, with nothing written, when the key or section
+    // is not listed or already stands there.
+    bool MoveKey(const QString& section, const QString& key, int toIndex);
+    bool MoveSection(const QString& section, int toIndex);
 
 private:
     QString fileName_;

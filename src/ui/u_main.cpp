@@ -173,6 +173,8 @@ void Tfrm_panel::connectHandlers()
     connect(N5, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N5Click));
     connect(N6, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N6Click));
     connect(N8, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N8Click));
+    connect(PageControl1, &MultiRowTabWidget::tabMoveRequested, this,
+            guardedSlot(platform_, this, &Tfrm_panel::PageControl1TabMove));
     connect(Button1, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::Button2Click));
     connect(CheckBox1, &QCheckBox::toggled, this, guardedSlot(platform_, this, &Tfrm_panel::CheckBox1Click));
@@ -329,6 +331,8 @@ LaunchButton* Tfrm_panel::addLaunchButton(QWidget* page, const QString& caption)
     connect(button, &QPushButton::clicked, this, guardedSlot(platform_, [this, button] { LaunchButtonClick(button); }));
     connect(button, &LaunchButton::mouseMoved, this,
             guardedSlot(platform_, [this, button] { LaunchButtonMouseMove(button); }));
+    connect(button, &LaunchButton::moveRequested, this,
+            [this, button](int toIndex) { guarded(platform_, [&] { LaunchButtonMove(button, toIndex); }); });
     return button;
 }
 
@@ -428,6 +432,19 @@ void Tfrm_panel::LaunchButtonClick(LaunchButton* button)
 void Tfrm_panel::LaunchButtonMouseMove(LaunchButton* button)
 {
     sp->setPanelText(0, button->hint());
+}
+
+void Tfrm_panel::LaunchButtonMove(LaunchButton* button, int toIndex)
+{
+    const std::optional<QString> category = currentCategory();
+    if (category && PanelCatalogue->moveItem(*category, button->text(), toIndex))
+        RestartPanel();
+}
+
+void Tfrm_panel::PageControl1TabMove(int fromIndex, int toIndex)
+{
+    if (PanelCatalogue->moveCategory(PageControl1->caption(fromIndex), toIndex))
+        RestartPanel();
 }
 
 void Tfrm_panel::showPopupMenu(const QPoint& globalPosition, LaunchButton* item)

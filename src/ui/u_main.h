@@ -110,6 +110,10 @@ public:
 
     void LaunchButtonClick(LaunchButton* button);
     void LaunchButtonMouseMove(LaunchButton* button);
+    // Reordering by drag or Ctrl+Shift+arrow: the catalogue is rewritten and
+    // the panel restarts; a move to where the item already stands does nothing.
+    void LaunchButtonMove(LaunchButton* button, int toIndex);
+    void PageControl1TabMove(int fromIndex, int toIndex);
     void N1Click();
     void N2Click();
     void N3Click();

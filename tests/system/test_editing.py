@@ -1,0 +1,104 @@
+"""Editing the catalogue from the panel on a real X server, with real
+pointer and key input: buttons and tabs reordered by dragging them or by
+Ctrl+Shift+arrow keys. Each change rewrites config.ini, keeping every
+other byte, and restarts the panel, whose buttons still open their own
+targets."""
+
+import unittest
+
+from panel import (PanelSessionTest, launch_button_point, narrow_tab_point,
+                   title_strip_point)
+from targets import Recorder
+
+
+class EditingChecks:
+    """The stories, run under openbox by the class below."""
+
+    def start_panel(self, catalogue_text):
+        self.program.catalogue_file.write_text(catalogue_text, encoding="utf-8")
+        self.program.write_position(left=100, top=200)
+        return self.session.geometry(self.program.start().panel())
+
+    def recorders(self, *names):
+        return [Recorder(self.targets, name) for name in names]
+
+    def assert_buttons_open(self, window, recorders):
+        """Button i of the showing page runs recorders[i] and no other."""
+        panel = self.session.geometry(window)
+        for index, recorder in enumerate(recorders):
+            self.session.click(*launch_button_point(panel, index))
+            self.assertEqual(recorder.wait_for_runs(), ["run "])
+        for recorder in recorders:
+            self.assertEqual(recorder.runs(), ["run "])
+
+    def test_dragging_the_third_button_to_the_first_place(self):
+        one, two, three = self.recorders("one", "two", "three")
+        panel = self.start_panel("; my launchers\n"
+                                 f"[甲]\n一={one.script}\n二={two.script}\n; the third\n三={three.script}\n"
+                                 "[乙]\n四=/usr/bin/true\n")
+
+        self.session.drag(launch_button_point(panel, 2), launch_button_point(panel, 0))
+        window = self.program.follow_restart()
+
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
+                         "; my launchers\n"
+                         f"[甲]\n三={three.script}\n一={one.script}\n二={two.script}\n; the third\n"
+                         "[乙]\n四=/usr/bin/true\n")
+        self.assert_buttons_open(window, [three, one, two])
+
+    def test_a_short_press_and_move_is_still_a_click_and_a_drag_off_the_buttons_writes_nothing(self):
+        one, two = self.recorders("one", "two")
+        text = f"[甲]\n一={one.script}\n二={two.script}\n"
+        panel = self.start_panel(text)
+        start = launch_button_point(panel, 1)
+
+        # Less than Qt's start-drag distance: a click.
+        self.session.drag(start, (start[0] + 3, start[1]))
+        self.assertEqual(two.wait_for_runs(), ["run "])
+        # Released beside the last button, on no button: nothing moves.
+        self.session.drag(start, (start[0] + 200, start[1]))
+        self.session.click(*launch_button_point(panel, 0))
+        self.assertEqual(one.wait_for_runs(), ["run "])
+        self.assertTrue(self.program.running())
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"), text)
+        self.assertEqual(two.runs(), ["run "])
+
+    def test_dragging_a_tab(self):
+        one, two, three = self.recorders("one", "two", "three")
+        panel = self.start_panel(f"[甲]\n一={one.script}\n[乙]\n二={two.script}\n[丙]\n三={three.script}\n")
+
+        self.session.drag(narrow_tab_point(panel, 2), narrow_tab_point(panel, 0))
+        window = self.program.follow_restart()
+
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
+                         f"[丙]\n三={three.script}\n[甲]\n一={one.script}\n[乙]\n二={two.script}\n")
+        self.assert_buttons_open(window, [three])
+
+    def test_keys_move_a_tab_and_a_button(self):
+        one, two, three = self.recorders("one", "two", "three")
+        panel = self.start_panel(f"[甲]\n一={one.script}\n二={two.script}\n[乙]\n三={three.script}\n")
+        # Clicking the title strip gives the panel the keyboard, on the tab row.
+        self.session.click(*title_strip_point(panel, 300))
+
+        self.session.key("ctrl+shift+Right")
+        window = self.program.follow_restart()
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
+                         f"[乙]\n三={three.script}\n[甲]\n一={one.script}\n二={two.script}\n")
+
+        panel = self.session.geometry(window)
+        self.session.click(*title_strip_point(panel, 300))
+        # To the second tab, into its page, and its first button one place right.
+        self.session.key("ctrl+Tab", "Down", "ctrl+shift+Right")
+        window = self.program.follow_restart()
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
+                         f"[乙]\n三={three.script}\n[甲]\n二={two.script}\n一={one.script}\n")
+        self.session.click(*narrow_tab_point(self.session.geometry(window), 1))
+        self.assert_buttons_open(window, [two, one])
+
+
+class OpenboxEditingTest(EditingChecks, PanelSessionTest):
+    WINDOW_MANAGER = "openbox"
+
+
+if __name__ == "__main__":
+    unittest.main()
