@@ -51,6 +51,11 @@ void Catalogue::addItem(const QString& category, const QString& name, const QStr
     file_.WriteString(category, name, target);
 }
 
+bool Catalogue::replaceItem(const QString& category, const QString& item, const QString& name, const QString& target)
+{
+    return file_.ReplaceKey(category, item, name, target);
+}
+
 void Catalogue::removeItem(const QString& category, const QString& name)
 {
     file_.DeleteKey(category, name);

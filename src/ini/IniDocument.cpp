@@ -191,17 +191,27 @@ struct Body {
         return cutToMaxValueLength(C::decode(text.data() + r.begin, count));
     }
 
-    Text withoutRanges(const std::vector<Range>& removed) const
+    // The text with each range (in file order, none overlapping) replaced.
+    Text withReplaced(const std::vector<std::pair<Range, Text>>& replacements) const
     {
         Text out;
         out.reserve(text.size());
         qsizetype pos = 0;
-        for (const Range& r : removed) {
+        for (const auto& [r, replacement] : replacements) {
             out.append(text, pos, r.begin - pos);
+            out += replacement;
             pos = r.end;
         }
         out.append(text, pos);
         return out;
+    }
+
+    Text withoutRanges(const std::vector<Range>& removed) const
+    {
+        std::vector<std::pair<Range, Text>> replacements;
+        for (const Range& r : removed)
+            replacements.emplace_back(r, Text());
+        return withReplaced(replacements);
     }
 
     // Where a section's lines end: at the next header, or at the end of the text.
@@ -504,6 +514,39 @@ std::optional<QByteArray> IniDocument::withoutSection(const QString& section) co
             if (removed.empty())
                 return std::nullopt;
             return impl_->bytes(b.withoutRanges(removed));
+        },
+        impl_->body);
+}
+
+std::optional<QByteArray> IniDocument::withEntryReplaced(const QString& section, const QString& key,
+                                                         const QString& newKey, const QString& value) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QByteArray> {
+            using C = typename std::decay_t<decltype(b)>::C;
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            if (s < 0)
+                return std::nullopt;
+            const qsizetype e = impl_->findEntry(b, s, foldedName(key));
+            if (e < 0)
+                return std::nullopt;
+            const auto& entries = b.sections[s].entries;
+            const QString folded[] = {foldedName(key), foldedName(newKey)};
+            std::vector<std::pair<Range, typename std::decay_t<decltype(b)>::Text>> replacements;
+            for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+                const Line& line = b.lines[entries[i].line];
+                if (i == e) {
+                    replacements.push_back({{entries[i].key.begin, line.end}, C::encode(newKey + u'=' + value)});
+                } else {
+                    const QString name = foldedName(b.decode(entries[i].key));
+                    if (name == folded[0] || name == folded[1])
+                        replacements.push_back({{line.begin, line.next}, {}});
+                }
+            }
+            const auto text = b.withReplaced(replacements);
+            if (text == b.text)
+                return std::nullopt;
+            return impl_->bytes(text);
         },
         impl_->body);
 }

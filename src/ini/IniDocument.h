@@ -64,6 +64,14 @@ public:
     std::optional<QByteArray> withoutKey(const QString& section, const QString& key) const;
     std::optional<QByteArray> withoutSection(const QString& section) const;
 
+    // The first entry of the key becomes newKey=value in its place (what
+    // stands before the key, such as indentation, stays); every other entry
+    // of the key or of newKey in the section goes, so that no other entry
+    // of either name is seen afterwards. Nothing when the entry is missing or
+    // nothing changes. Names as for withValue.
+    std::optional<QByteArray> withEntryReplaced(const QString& section, const QString& key, const QString& newKey,
+                                                const QString& value) const;
+
     // Reordering: the listed key (or section) moves to place toIndex of its
     // listing (clamped to the listing), the others keeping their order.
     // Every entry of the key (every section of the name) moves, in its own

@@ -143,6 +143,8 @@ void Tfrm_panel::buildPopupMenu()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N1 = PopupMenu1->addAction(QStringLiteral("添加按钮"));
     N2 = PopupMenu1->addAction(QStringLiteral("删除按钮"));
+    N9 = PopupMenu1->addAction(QStringLiteral("编辑按钮"));
+    N9->setObjectName(QStringLiteral("N9"));
     N3 = PopupMenu1->addAction(QStringLiteral("打开目录"));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N4"));
     N5 = PopupMenu1->addAction(QStringLiteral("添加分类"));
@@ -169,6 +171,7 @@ void Tfrm_panel::connectHandlers()
 {
     connect(N1, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N1Click));
     connect(N2, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N2Click));
+    connect(N9, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N9Click));
     connect(N3, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N3Click));
     connect(N5, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N5Click));
     connect(N6, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N6Click));
@@ -466,6 +469,17 @@ void Tfrm_panel::N2Click()
     RestartPanel();
 }
 
+void Tfrm_panel::N9Click()
+{
+    const std::optional<QString> category = currentCategory();
+    if (!category) {
+        openSettingsDialog(false);
+        return;
+    }
+    newSettingsDialog()->selectItem(*category, popupItemName_);
+    frm_set->exec();
+}
+
 void Tfrm_panel::N3Click()
 {
     const std::optional<QString> category = currentCategory();
@@ -503,9 +517,15 @@ void Tfrm_panel::Button2Click()
     openSettingsDialog(false);
 }
 
-void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
+Tfrm_set* Tfrm_panel::newSettingsDialog()
 {
     frm_set = new Tfrm_set(this, platform_, PanelCatalogue->fileName(), [this] { RestartPanel(); });
+    return frm_set;
+}
+
+void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
+{
+    newSettingsDialog();
     if (focusCategoryName)
         frm_set->focusCategoryName();
     frm_set->exec();

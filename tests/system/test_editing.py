@@ -1,14 +1,22 @@
 """Editing the catalogue from the panel on a real X server, with real
 pointer and key input: buttons and tabs reordered by dragging them or by
-Ctrl+Shift+arrow keys. Each change rewrites config.ini, keeping every
-other byte, and restarts the panel, whose buttons still open their own
-targets."""
+Ctrl+Shift+arrow keys, an item edited through "编辑按钮", categories and
+items moved with the settings dialog's "上移" and "下移". Each change
+rewrites config.ini, keeping every other byte, and restarts the panel,
+whose buttons still open their own targets."""
 
 import unittest
 
-from panel import (PanelSessionTest, launch_button_point, narrow_tab_point,
-                   title_strip_point)
+from panel import (PanelSessionTest, choose_from_context_menu, launch_button_point,
+                   narrow_tab_point, title_strip_point, wait_for_window)
 from targets import Recorder
+
+# Widget points of the settings dialog, inside the window manager's frame.
+CATEGORY_LIST_FIRST_ROW = (2 + 40, 15 + 8)
+CATEGORY_UP = (95 + 23, 205 + 12)
+ITEM_DOWN = (145 + 97 + 37, 153 + 11)
+EDIT_ITEM = (145 + 178 + 37, 153 + 11)
+DISPLAY_NAME = (145 + 88 + 88, 178 + 10)
 
 
 class EditingChecks:
@@ -90,6 +98,50 @@ class EditingChecks:
         # To the second tab, into its page, and its first button one place right.
         self.session.key("ctrl+Tab", "Down", "ctrl+shift+Right")
         window = self.program.follow_restart()
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
+                         f"[乙]\n三={three.script}\n[甲]\n二={two.script}\n一={one.script}\n")
+        self.session.click(*narrow_tab_point(self.session.geometry(window), 1))
+        self.assert_buttons_open(window, [two, one])
+
+    def open_editor_for(self, panel, button):
+        """Chooses "编辑按钮" on a launch button; returns a click at one of
+        the settings dialog's points."""
+        choose_from_context_menu(self.session, self.program, launch_button_point(panel, button), "编辑按钮")
+        dialog = wait_for_window(self.session, "设置", self.program.process.pid)
+        origin = self.session.client_geometry(dialog)
+
+        def click(point):
+            self.session.click(origin.left + point[0], origin.top + point[1])
+        return click
+
+    def test_edit_button_renames_an_item_which_keeps_its_place(self):
+        one, two, three = self.recorders("one", "two", "three")
+        panel = self.start_panel(f"[甲]\n一={one.script}\n二={two.script}\n三={three.script}\n")
+
+        click = self.open_editor_for(panel, 1)
+        click(DISPLAY_NAME)
+        self.session.key("ctrl+a")
+        self.session.type_text("Two")
+        click(EDIT_ITEM)
+        self.session.key("Escape")
+        window = self.program.follow_restart()
+
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
+                         f"[甲]\n一={one.script}\nTwo={two.script}\n三={three.script}\n")
+        self.assert_buttons_open(window, [one, two, three])
+
+    def test_up_and_down_in_the_settings_dialog_move_a_category_and_an_item(self):
+        one, two, three = self.recorders("one", "two", "three")
+        panel = self.start_panel(f"[甲]\n一={one.script}\n二={two.script}\n[乙]\n三={three.script}\n")
+
+        click = self.open_editor_for(panel, 0)
+        click(ITEM_DOWN)
+        click(CATEGORY_LIST_FIRST_ROW)
+        self.session.key("Down")
+        click(CATEGORY_UP)
+        self.session.key("Escape")
+        window = self.program.follow_restart()
+
         self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
                          f"[乙]\n三={three.script}\n[甲]\n二={two.script}\n一={one.script}\n")
         self.session.click(*narrow_tab_point(self.session.geometry(window), 1))

@@ -165,7 +165,8 @@ void PanelTest::layoutMatchesTheWindowDesign()
     QStringList menu;
     for (QAction* action : panel.PopupMenu1->actions())
         menu << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(menu, (QStringList{"添加按钮", "删除按钮", "打开目录", "-", "添加分类", "删除分类", "-", "退出"}));
+    QCOMPARE(menu,
+             (QStringList{"添加按钮", "删除按钮", "编辑按钮", "打开目录", "-", "添加分类", "删除分类", "-", "退出"}));
 
     QCOMPARE(panel.Timer1.interval(), 500);
     QCOMPARE(panel.Timer2.interval(), 500);
@@ -908,9 +909,8 @@ void PanelTest::menuKeyOpensTheSameMenuAsARightClick()
         QTest::keyClick(calc, key, modifiers);
         QTRY_VERIFY(panel.PopupMenu1->isVisible());
         // "打开目录" acts on the focused button's item, as after a right click.
-        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
-        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
-        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
+        for (int down = 0; down < 4; ++down)
+            QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
         QCOMPARE(panel.PopupMenu1->activeAction(), panel.N3);
         QTest::keyClick(panel.PopupMenu1, Qt::Key_Return);
         QVERIFY(!panel.PopupMenu1->isVisible());

@@ -25,7 +25,7 @@ const QByteArray kCatalogue =
     "[Unknown]\r\n"
     "x = keep  me \r\n";
 
-struct ReorderCase {
+struct EditCase {
     const char* label;
     QByteArray before;
     std::function<bool(TIniFile&)> move;
@@ -35,9 +35,9 @@ struct ReorderCase {
 
 class TIniFileReorder : public IniFileTest {};
 
-TEST_F(TIniFileReorder, BytesAfterMoves)
+TEST_F(TIniFileReorder, BytesAfterMovesAndReplacements)
 {
-    const ReorderCase cases[] = {
+    const EditCase cases[] = {
         {"first key to last: it follows the last key; comments keep their lines", kCatalogue,
          [](TIniFile& ini) { return ini.MoveKey("A", "a", 2); }, true,
          "; written by hand\r\n[A]\r\n; about b\r\nb=\"/bin/b b\"\r\nc=/bin/c\r\na=/bin/a\r\n\r\n"
@@ -66,10 +66,15 @@ TEST_F(TIniFileReorder, BytesAfterMoves)
          "c=/bin/c\r\n\r\n"},
         {"lines without a final line end get one where they move away from the end", "[A]\nk=1\n[B]\nx=2",
          [](TIniFile& ini) { return ini.MoveSection("B", 0); }, true, "[B]\nx=2\r\n[A]\nk=1\n"},
+        {"a replaced entry keeps its indentation and place; other entries of either name go",
+         "[A]\r\n  a = 1\r\nb=2\r\nA=3\r\nc=4", [](TIniFile& ini) { return ini.ReplaceKey("a", "A", "C", "/new"); },
+         true, "[A]\r\n  C=/new\r\nb=2\r\n"},
+        {"replacing a missing entry writes nothing", kCatalogue,
+         [](TIniFile& ini) { return ini.ReplaceKey("A", "z", "y", "1"); }, false, kCatalogue},
         {"a key moved after a last line without a line end starts a new line", "[A]\r\na=1\r\nb=2",
          [](TIniFile& ini) { return ini.MoveKey("A", "a", 1); }, true, "[A]\r\nb=2\r\na=1\r\n"},
     };
-    for (const ReorderCase& c : cases) {
+    for (const EditCase& c : cases) {
         SCOPED_TRACE(c.label);
         writeBytes(c.before);
         TIniFile ini(path());
