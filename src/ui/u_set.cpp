@@ -2,6 +2,8 @@
 
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/PathNames.h"
+#include "shell/InstalledApplications.h"
+#include "ui/ApplicationPicker.h"
 #include "ui/ErrorBoundary.h"
 
 #include <QFileDialog>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -89,6 +92,7 @@ void Tfrm_set::buildControls()
     Button10 = makeButton(GroupBox2, "Button10", QStringLiteral("上移"), {16, 153, 75, 23});
     Button11 = makeButton(GroupBox2, "Button11", QStringLiteral("下移"), {97, 153, 75, 23});
     Button6 = makeButton(GroupBox2, "Button6", QStringLiteral("修改"), {178, 153, 75, 23});
+    Button7 = makeButton(GroupBox2, "Button7", QStringLiteral("程序…"), {256, 232, 43, 25});
 
     sp = place(new QStatusBar(this), "sp", {0, 273, 446, 19});
     sp->setSizeGripEnabled(false);
@@ -105,13 +109,14 @@ void Tfrm_set::buildControls()
     connect(Button4, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button4Click));
     connect(Button5, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button5Click));
     connect(Button6, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button7Click));
     connect(Button8, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button8Click));
     connect(Button9, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button9Click));
     connect(Button10, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button10Click));
     connect(Button11, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button11Click));
 
-    QWidget* const tabOrder[] = {Edit1,    Button1, ListBox1, Button2, Button8, Button9, lv,     Button10,
-                                 Button11, Edit2,   Edit3,    Button3, Button4, Button5, Button6};
+    QWidget* const tabOrder[] = {Edit1,    Button1, ListBox1, Button2, Button8, Button9, lv,      Button10,
+                                 Button11, Edit2,   Edit3,    Button3, Button4, Button5, Button7, Button6};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Edit1->setFocus();
@@ -279,6 +284,18 @@ void Tfrm_set::Button6Click()
     SettingsChanged = 1;
     row->setText(0, Edit2->text());
     row->setText(1, Edit3->text());
+}
+
+void Tfrm_set::Button7Click()
+{
+    const QList<shell::InstalledApplication> applications =
+        shell::installedApplications(shell::applicationDirectories(), shell::localeKeys(QLocale::system().name()));
+    ApplicationPicker picker(this, platform_, applications);
+    picker.exec();
+    if (const std::optional<shell::InstalledApplication> chosen = picker.chosen()) {
+        Edit2->setText(chosen->name);
+        Edit3->setText(chosen->filePath);
+    }
 }
 
 void Tfrm_set::Button8Click()

@@ -58,6 +58,8 @@ private:
     // Edits: "修改" replaces the chosen item in place; "上移" and "下移" move
     // the chosen category or item one place.
     void Button6Click();
+    // "程序…": fills the boxes from an installed application's desktop entry.
+    void Button7Click();
     void Button8Click();
     void Button9Click();
     void Button10Click();
@@ -94,6 +96,7 @@ private:
     QPushButton* Button4;
     QPushButton* Button5;
     QPushButton* Button6;
+    QPushButton* Button7;
     QPushButton* Button8;
     QPushButton* Button9;
     QPushButton* Button10;

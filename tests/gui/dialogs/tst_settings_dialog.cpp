@@ -212,6 +212,7 @@ private Q_SLOTS:
             {"Button4", "GroupBox2", {97, 232, 75, 25}, QStringLiteral("删除")},
             {"Button5", "GroupBox2", {178, 232, 75, 25}, QStringLiteral("浏览")},
             {"Button6", "GroupBox2", {178, 153, 75, 23}, QStringLiteral("修改")},
+            {"Button7", "GroupBox2", {256, 232, 43, 25}, QStringLiteral("程序…")},
             {"Button8", "GroupBox1", {95, 205, 46, 25}, QStringLiteral("上移")},
             {"Button9", "GroupBox1", {95, 236, 46, 25}, QStringLiteral("下移")},
             {"Button10", "GroupBox2", {16, 153, 75, 23}, QStringLiteral("上移")},
@@ -248,9 +249,9 @@ private Q_SLOTS:
     void tabOrderRunsFromTheCategoryNameBox()
     {
         openDialog();
-        const QStringList expected{"Edit1",   "Button1", "ListBox1", "Button2",  "Button8",
-                                   "Button9", "lv",      "Button10", "Button11", "Edit2",
-                                   "Edit3",   "Button3", "Button4",  "Button5",  "Button6"};
+        const QStringList expected{"Edit1",   "Button1",  "ListBox1", "Button2", "Button8", "Button9",
+                                   "lv",      "Button10", "Button11", "Edit2",   "Edit3",   "Button3",
+                                   "Button4", "Button5",  "Button7",  "Button6"};
         QCOMPARE(dialog->focusWidget(), edit("Edit1"));
         QStringList order;
         QWidget* widget = edit("Edit1");
