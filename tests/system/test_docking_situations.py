@@ -8,8 +8,8 @@ import time
 
 import harness
 from dragging import carry, hover, press_and_carry, source_middle, start_drag_source
-from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, SETTINGS_BUTTON, NestedWaylandSessionTest,
-                   PanelSessionTest, choose_from_context_menu, client_point, free_page_point, panel_at,
+from panel import (ABOUT_BUTTON, HIDDEN_TOP, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, SETTINGS_BUTTON,
+                   NestedWaylandSessionTest, PanelSessionTest, client_point, panel_at, title_strip_point,
                    wait_for_window)
 
 # Hiding and showing take one or two 500 ms ticks; the bound only keeps a
@@ -48,7 +48,14 @@ class DialogChecks(DockedPanel):
         """Opens a dialog from the panel with the pointer on the panel and
         returns the dialog's window; how is a button or a menu command."""
         if how == "删除分类":
-            choose_from_context_menu(self.session, self.program, free_page_point(shown), how)
+            # By the keys, so that the menu opens at the focused button and
+            # not under the pointer, which stays on the title strip.
+            self.session.click(*title_strip_point(shown, 300))
+            before = set(self.session.windows_of(self.program.process.pid))
+            self.session.key("Down", "Menu")
+            harness.wait_until(lambda: set(self.session.windows_of(self.program.process.pid)) - before,
+                               MOVE_TIMEOUT, what="context menu shown")
+            self.session.key(*["Down"] * (MENU_COMMANDS.index(how) + 1), "Return")
             return wait_for_window(self.session, "提示", self.program.process.pid)
         button, title = how
         self.session.click(*client_point(shown, button))

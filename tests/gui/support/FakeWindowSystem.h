@@ -9,8 +9,8 @@
 
 namespace tolvane::testing {
 
-// Records every call the windows make on the window system and answers as a
-// test sets it; the panel moves as on a window system that does what it is
+// Records every call the windows make on the window system (but the traits,
+// which a test sets) and answers as a test sets it; the panel moves as on a window system that does what it is
 // asked, on the offscreen platform.
 class FakeWindowSystem : public shell::WindowSystem {
 public:
@@ -31,6 +31,7 @@ public:
 
     QPoint panelPosition(const QWidget* panel) override
     {
+        calls << QStringLiteral("panelPosition");
         const QWindow* window = panel->windowHandle();
         return window != nullptr ? window->frameGeometry().topLeft() : panel->frameGeometry().topLeft();
     }
@@ -40,17 +41,24 @@ public:
         calls << QStringLiteral("activateOnPress %1").arg(window->objectName());
     }
 
-    std::optional<QPoint> cursorPos() override { return cursor; }
+    std::optional<QPoint> cursorPos() override
+    {
+        calls << QStringLiteral("cursorPos");
+        return cursor;
+    }
+
     shell::PointerTraits pointerTraits() const override { return traits; }
 
     QWidget* topLevelAt(QPoint point) override
     {
+        calls << QStringLiteral("topLevelAt %1,%2").arg(point.x()).arg(point.y());
         QWidget* widget = QApplication::widgetAt(point);
         return widget != nullptr ? widget->window() : nullptr;
     }
 
     docking::ScreenLayout screenLayout() override
     {
+        calls << QStringLiteral("screenLayout");
         const docking::Rect screen{0, 0, screenWidth, 768};
         return {screen, screen, {}};
     }
