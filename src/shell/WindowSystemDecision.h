@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/WindowSystemChoice.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tolvane::shell {
+
+struct WindowSystemDecision {
+    WindowSystemKind kind;
+    // The session's name as WindowSystem::name() gives it: "x11",
+    // "xwayland" or "wayland".
+    QString name;
+    // Why, in a sentence for the log and the help text.
+    QString reason;
+};
+
+// How this session runs the panel. requested is TOLVANE_PLATFORM ("x11" or
+// "wayland" decide; empty or anything else leaves it to the session);
+// waylandSession tells whether WAYLAND_DISPLAY is set; offersLayerShell is
+// asked only when the answer depends on it. A Wayland session whose
+// compositor offers panels a layer shell runs the panel natively; any other
+// Wayland session runs it through XWayland.
+WindowSystemDecision decideWindowSystem(const QString& requested, bool waylandSession,
+                                        const std::function<bool()>& offersLayerShell);
+
+}  // namespace tolvane::shell

@@ -1,0 +1,107 @@
+#include "shell/wayland/WaylandWindowSystem.h"
+
+#include "shell/wayland/Connection.h"
+#include "shell/wayland/LayerSurface.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace tolvane::shell::wayland {
+
+namespace {
+
+docking::Rect toRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+}  // namespace
+
+WaylandWindowSystem::WaylandWindowSystem() : connection_(std::make_unique<Connection>()) {}
+
+WaylandWindowSystem::~WaylandWindowSystem()
+{
+    // The layer surface belongs to the panel's window but speaks through the
+    // connection: it goes first.
+    delete panelSurface_.data();
+}
+
+QString WaylandWindowSystem::name() const
+{
+    return QStringLiteral("wayland");
+}
+
+QScreen* WaylandWindowSystem::panelScreen() const
+{
+    return QGuiApplication::primaryScreen();
+}
+
+void WaylandWindowSystem::preparePanel(QWidget* panel)
+{
+    if (panel->isVisible())
+        throw std::logic_error("preparePanel must run before the panel is shown");
+    // Without a shell role of Qt's the window can take the layer role.
+    panel->setWindowFlag(Qt::BypassWindowManagerHint, true);
+    panel->winId();
+    QScreen* screen = panelScreen();
+    const QRect geometry(panel->pos(), panel->frameSize());
+    panelSurface_ = new LayerSurface(*connection_, panel->windowHandle(), Connection::outputOf(screen), geometry.size(),
+                                     placementFor(toRect(geometry), toRect(screen->geometry())));
+}
+
+void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
+{
+    // Qt maps the pointer's surface coordinates to global ones through the
+    // window's position, which must therefore follow the surface.
+    panel->move(position);
+    if (panelSurface_ != nullptr)
+        panelSurface_->place(
+            placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
+}
+
+QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
+{
+    return panel->pos();
+}
+
+void WaylandWindowSystem::activateOnPress(QWidget*, unsigned long)
+{
+    // The layer surface takes the keyboard on demand: the compositor gives it
+    // the keyboard on the press itself.
+}
+
+std::optional<QPoint> WaylandWindowSystem::cursorPos()
+{
+    // The last point seen over one of the program's surfaces.
+    return QCursor::pos();
+}
+
+PointerTraits WaylandWindowSystem::pointerTraits() const
+{
+    return {.cursorAlwaysCurrent = false, .enterNeedsMotion = false};
+}
+
+QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
+{
+    return QApplication::topLevelAt(point);
+}
+
+docking::ScreenLayout WaylandWindowSystem::screenLayout()
+{
+    QScreen* primary = panelScreen();
+    // A layer shell tells its clients nothing of the other panels' exclusive
+    // zones: the whole output is the usable area.
+    docking::ScreenLayout layout{toRect(primary->geometry()), toRect(primary->geometry()), {}};
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            layout.others.push_back(toRect(screen->geometry()));
+    }
+    return layout;
+}
+
+}  // namespace tolvane::shell::wayland

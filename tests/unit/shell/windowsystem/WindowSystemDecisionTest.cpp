@@ -1,0 +1,53 @@
+#include "shell/WindowSystemDecision.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tolvane::shell::decideWindowSystem;
+using tolvane::shell::WindowSystemKind;
+
+struct Case {
+    const char* name;
+    const char* requested;
+    bool waylandSession;
+    bool offersLayerShell;
+    WindowSystemKind kind;
+    const char* sessionName;
+    bool asksCompositor;
+};
+
+class DecideWindowSystem : public testing::TestWithParam<Case> {};
+
+TEST_P(DecideWindowSystem, FollowsTheRequestElseTheCompositor)
+{
+    const Case& c = GetParam();
+    bool asked = false;
+    const auto decision = decideWindowSystem(QString::fromLatin1(c.requested), c.waylandSession, [&] {
+        asked = true;
+        return c.offersLayerShell;
+    });
+    EXPECT_EQ(decision.kind, c.kind);
+    EXPECT_EQ(decision.name, QLatin1String(c.sessionName));
+    EXPECT_EQ(asked, c.asksCompositor);
+    EXPECT_FALSE(decision.reason.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, DecideWindowSystem,
+    testing::Values(
+        Case{"X11Session", "", false, false, WindowSystemKind::X11, "x11", false},
+        Case{"WaylandWithLayerShell", "", true, true, WindowSystemKind::Wayland, "wayland", true},
+        Case{"WaylandWithoutLayerShell", "", true, false, WindowSystemKind::X11, "xwayland", true},
+        Case{"AskedForX11UnderLayerShell", "x11", true, true, WindowSystemKind::X11, "xwayland", false},
+        Case{"AskedForWaylandWithoutLayerShell", "wayland", true, false, WindowSystemKind::Wayland, "wayland", false},
+        Case{"UnknownRequestLeftToTheSession", "mir", true, true, WindowSystemKind::Wayland, "wayland", true}),
+    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+TEST(DecideWindowSystem, AnUnknownRequestIsNamedInTheReason)
+{
+    const auto decision = decideWindowSystem(QStringLiteral("mir"), false, [] { return false; });
+    EXPECT_TRUE(decision.reason.contains(QLatin1String("TOLVANE_PLATFORM=mir")));
+}
+
+}  // namespace
