@@ -1,6 +1,8 @@
-#include "shell/wayland/WaylandProbe.h"
+#include "shell/wayland/WaylandStart.h"
 
 #include "shell/Log.h"
+
+#include <QtGlobal>
 
 #include <wayland-client.h>
 
@@ -40,6 +42,14 @@ bool compositorOffersLayerShell()
     if (!answered)
         qCWarning(lcShell, "The Wayland compositor did not list its globals");
     return answered && offered;
+}
+
+void prepareQtForLayerShell()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
 }
 
 }  // namespace tolvane::shell::wayland
