@@ -1,9 +1,13 @@
 #include "shell/DataLocation.h"
 #include "shell/LinuxPlatform.h"
+#include "shell/Log.h"
 #include "shell/Paths.h"
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
+#include "shell/WindowSystemDecision.h"
+#include "shell/wayland/WaylandStart.h"
+#include "shell/wayland/WaylandWindowSystem.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
@@ -17,13 +21,23 @@
 
 namespace {
 
-// Window positions are the heart of edge docking and Wayland gives none, so
-// a Wayland session runs the panel through XWayland unless the user chose a
-// platform.
-void preferX11()
+tolvane::shell::WindowSystemDecision decideWindowSystem()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    return tolvane::shell::decideWindowSystem(qEnvironmentVariable("TOLVANE_PLATFORM"),
+                                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                                              &tolvane::shell::wayland::compositorOffersLayerShell);
+}
+
+// A Wayland session whose compositor offers no layer shell runs the panel
+// through XWayland: window positions are the heart of edge docking, and
+// Wayland gives an ordinary window none.
+void prepareQt(const tolvane::shell::WindowSystemDecision& decision)
+{
+    qCInfo(tolvane::shell::lcShell, "The panel runs as %s: %s", qUtf8Printable(decision.name),
+           qUtf8Printable(decision.reason));
+    if (decision.kind == tolvane::shell::WindowSystemKind::Wayland)
+        tolvane::shell::wayland::prepareQtForLayerShell();
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
@@ -47,7 +61,13 @@ QString helpText(const tolvane::shell::DataLocation& location)
         "\n"
         "They live beside the program when its directory is writable (a portable\n"
         "install), else in $XDG_CONFIG_HOME/tolvane (default ~/.config/tolvane).\n"
-        "\n");
+        "\n"
+        "The panel is a native Wayland layer surface where the compositor offers\n"
+        "panels a layer shell (sway, KDE Plasma, Hyprland and other wlroots-based\n"
+        "compositors), else an X11 client (under GNOME and weston through\n"
+        "XWayland). TOLVANE_PLATFORM=x11 or =wayland makes the choice.\n");
+    const tolvane::shell::WindowSystemDecision decision = decideWindowSystem();
+    text += QStringLiteral("This session would run it as %1: %2.\n\n").arg(decision.name, decision.reason);
     if (location.directory.isEmpty())
         return text
                + QStringLiteral(
@@ -117,7 +137,8 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    preferX11();
+    const tolvane::shell::WindowSystemDecision decision = decideWindowSystem();
+    prepareQt(decision);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     loadQtTranslation(application);
@@ -136,6 +157,16 @@ int main(int argc, char* argv[])
     }
     tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), dataDirectory,
                                              QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
+    std::unique_ptr<tolvane::shell::wayland::WaylandWindowSystem> wayland;
+    if (decision.kind == tolvane::shell::WindowSystemKind::Wayland) {
+        try {
+            wayland = std::make_unique<tolvane::shell::wayland::WaylandWindowSystem>();
+            wayland->preparePanel(&panel);
+        } catch (const std::runtime_error& e) {
+            platform.showError(QString::fromLocal8Bit(e.what()));
+            return 1;
+        }
+    }
     if (claim.guard)
         QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
                          [&panel] { panel.comeForward(); });

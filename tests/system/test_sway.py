@@ -1,0 +1,84 @@
+"""The panel as a native Wayland client of headless sway: a layer surface
+placed by anchors and margins, seen on grim screenshots. The compositor runs
+as an account made for the session, which needs root; skipped otherwise or
+where sway, grim or convert is missing."""
+
+import json
+import os
+import shutil
+import subprocess
+import unittest
+
+import harness
+from panel import HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, panel_at
+
+
+def tiled_pids(session):
+    """The processes of every window in sway's tree of tiled and floating
+    windows."""
+    pids = []
+
+    def walk(node):
+        if node.get("pid"):
+            pids.append(node["pid"])
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            walk(child)
+    walk(json.loads(session.swaymsg(message_type="get_tree")))
+    return pids
+
+
+class SwaySessionTest(unittest.TestCase):
+    """One headless sway session for the class; a fresh program directory,
+    named after the test, per test, with the pointer away from the panel."""
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("needs root: sway runs as an account made for the test")
+        missing = [tool for tool in ("sway", "swaymsg", "grim", "convert", "setpriv")
+                   if not shutil.which(tool)]
+        if missing:
+            raise unittest.SkipTest("missing: " + ", ".join(missing))
+        cls.session = harness.SwaySession().__enter__()
+        # The choice of window system is logged at the info level.
+        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
+        self.addCleanup(self.program.stop)
+        self.session.move_pointer(*POINTER_AWAY)
+
+    def start_at(self, left, top):
+        self.program.write_position(left, top)
+        self.program.start()
+        self.session.wait_for_drawn_area(panel_at(left, top), timeout=15)
+
+
+class LayerSurfaceTest(SwaySessionTest):
+
+    def test_panel_stands_where_the_position_file_says_and_is_not_tiled(self):
+        self.start_at(100, 200)
+        artifacts = os.environ.get("TOLVANE_ARTIFACTS_DIR")
+        if artifacts:
+            self.session.screenshot(os.path.join(artifacts, "sway-panel.png"))
+        self.assertNotIn(self.program.process.pid, tiled_pids(self.session))
+        self.assertIn("The panel runs as wayland", self.program.log())
+
+    def test_help_names_the_native_session(self):
+        output = subprocess.run([str(self.program.executable), "--help"], env=self.session.env,
+                                capture_output=True, text=True, check=True).stdout
+        self.assertIn("This session would run it as wayland", output)
+
+    def test_platform_override_takes_xwayland_where_asked(self):
+        env = dict(self.session.env, TOLVANE_PLATFORM="x11")
+        output = subprocess.run([str(self.program.executable), "--help"], env=env,
+                                capture_output=True, text=True, check=True).stdout
+        self.assertIn("This session would run it as xwayland: TOLVANE_PLATFORM=x11", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
