@@ -1,13 +1,11 @@
 #include "shell/DataLocation.h"
 #include "shell/LinuxPlatform.h"
-#include "shell/Log.h"
 #include "shell/Paths.h"
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
+#include "shell/WindowSystemChoice.h"
 #include "shell/WindowSystemDecision.h"
-#include "shell/wayland/WaylandStart.h"
-#include "shell/wayland/WaylandWindowSystem.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
@@ -20,26 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-tolvane::shell::WindowSystemDecision decideWindowSystem()
-{
-    return tolvane::shell::decideWindowSystem(qEnvironmentVariable("TOLVANE_PLATFORM"),
-                                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
-                                              &tolvane::shell::wayland::compositorOffersLayerShell);
-}
-
-// A Wayland session whose compositor offers no layer shell runs the panel
-// through XWayland: window positions are the heart of edge docking, and
-// Wayland gives an ordinary window none.
-void prepareQt(const tolvane::shell::WindowSystemDecision& decision)
-{
-    qCInfo(tolvane::shell::lcShell, "The panel runs as %s: %s", qUtf8Printable(decision.name),
-           qUtf8Printable(decision.reason));
-    if (decision.kind == tolvane::shell::WindowSystemKind::Wayland)
-        tolvane::shell::wayland::prepareQtForLayerShell();
-    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 bool asksForHelp(int argc, char* argv[])
 {
@@ -66,7 +44,7 @@ QString helpText(const tolvane::shell::DataLocation& location)
         "panels a layer shell (sway, KDE Plasma, Hyprland and other wlroots-based\n"
         "compositors), else an X11 client (under GNOME and weston through\n"
         "XWayland). TOLVANE_PLATFORM=x11 or =wayland makes the choice.\n");
-    const tolvane::shell::WindowSystemDecision decision = decideWindowSystem();
+    const tolvane::shell::WindowSystemDecision decision = tolvane::shell::sessionWindowSystem();
     text += QStringLiteral("This session would run it as %1: %2.\n\n").arg(decision.name, decision.reason);
     if (location.directory.isEmpty())
         return text
@@ -137,8 +115,7 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    const tolvane::shell::WindowSystemDecision decision = decideWindowSystem();
-    prepareQt(decision);
+    const tolvane::shell::WindowSystemKind windowSystemKind = tolvane::shell::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     loadQtTranslation(application);
@@ -148,6 +125,13 @@ int main(int argc, char* argv[])
         return *claim.endWith;
 
     tolvane::shell::LinuxPlatform platform;
+    std::unique_ptr<tolvane::shell::WindowSystem> windowSystem;
+    try {
+        windowSystem = tolvane::shell::makeWindowSystem(windowSystemKind);
+    } catch (const std::runtime_error& e) {
+        platform.showError(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
     QString dataDirectory;
     try {
         dataDirectory = tolvane::shell::prepareDataLocation(location);
@@ -155,18 +139,9 @@ int main(int argc, char* argv[])
         platform.showError(QString::fromLocal8Bit(e.what()));
         return 1;
     }
-    tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), dataDirectory,
-                                             QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
-    std::unique_ptr<tolvane::shell::wayland::WaylandWindowSystem> wayland;
-    if (decision.kind == tolvane::shell::WindowSystemKind::Wayland) {
-        try {
-            wayland = std::make_unique<tolvane::shell::wayland::WaylandWindowSystem>();
-            wayland->preparePanel(&panel);
-        } catch (const std::runtime_error& e) {
-            platform.showError(QString::fromLocal8Bit(e.what()));
-            return 1;
-        }
-    }
+    tolvane::ui::Tfrm_panel panel(platform, *windowSystem,
+                                  {tolvane::shell::programPath(), dataDirectory, QStringLiteral(TOLVANE_FEED_URL),
+                                   &tolvane::shell::tempDirectory});
     if (claim.guard)
         QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
                          [&panel] { panel.comeForward(); });

@@ -5,12 +5,9 @@
 #include "shell/TargetOpener.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScreen>
 
 #include <stdexcept>
 #include <utility>
@@ -81,26 +78,6 @@ void LinuxPlatform::startRestartScript(const QString& scriptName)
 void LinuxPlatform::quit()
 {
     QCoreApplication::exit(0);
-}
-
-std::optional<QPoint> LinuxPlatform::cursorPos()
-{
-    if (!QGuiApplication::primaryScreen())
-        return std::nullopt;
-    return QCursor::pos();
-}
-
-docking::ScreenLayout LinuxPlatform::screenLayout()
-{
-    const auto rect = [](const QRect& r) { return docking::Rect{r.left(), r.top(), r.width(), r.height()}; };
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr)
-        return {};
-    docking::ScreenLayout layout{rect(primary->geometry()), rect(primary->availableGeometry()), {}};
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            layout.others.push_back(rect(screen->geometry()));
-    return layout;
 }
 
 }  // namespace tolvane::shell

@@ -4,7 +4,7 @@
 
 namespace tolvane::shell {
 
-// The Platform of a Linux X11 desktop. Construct it once a QApplication
+// The Platform of a Linux desktop. Construct it once a QApplication
 // exists: construction makes sure themed icons can be found.
 class LinuxPlatform : public Platform {
 public:
@@ -22,10 +22,6 @@ public:
     // discarded; throws std::runtime_error when the shell cannot be started.
     void startRestartScript(const QString& scriptName) override;
     void quit() override;
-    // nullopt when there is no screen to read the cursor on.
-    std::optional<QPoint> cursorPos() override;
-    // All rectangles empty when there is no screen.
-    docking::ScreenLayout screenLayout() override;
 
 private:
     QString shell_;

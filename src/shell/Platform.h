@@ -1,20 +1,14 @@
 #pragma once
 
-#include "docking/ScreenFrame.h"
-
 #include <QIcon>
-#include <QPoint>
 #include <QString>
-
-#include <optional>
-
-class QWidget;
 
 namespace tolvane::shell {
 
-// Everything the windows ask of the desktop goes through this interface, so
-// that the program can pass the Linux implementation and the GUI tests a
-// recording fake. Operations are fire-and-forget unless they return a value.
+// Everything the windows ask of the desktop, other than of the window system
+// (WindowSystem.h), goes through this interface, so that the program can pass
+// the Linux implementation and the GUI tests a recording fake. Operations are
+// fire-and-forget unless they return a value.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -43,17 +37,6 @@ public:
 
     // Ends the event loop without closing the panel.
     virtual void quit() = 0;
-
-    // The cursor position in screen pixels, if it can be read.
-    virtual std::optional<QPoint> cursorPos() = 0;
-
-    // The monitors in global desktop coordinates: the primary, its usable
-    // area (without the bars a desktop shell keeps over its edges) and the
-    // others.
-    virtual docking::ScreenLayout screenLayout() = 0;
-
-    // The width of the primary screen's usable area.
-    int primaryScreenWidth() { return screenLayout().primaryAvailable.width; }
 };
 
 }  // namespace tolvane::shell

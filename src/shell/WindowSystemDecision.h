@@ -26,4 +26,8 @@ struct WindowSystemDecision {
 WindowSystemDecision decideWindowSystem(const QString& requested, bool waylandSession,
                                         const std::function<bool()>& offersLayerShell);
 
+// The decision for this process's environment: TOLVANE_PLATFORM,
+// WAYLAND_DISPLAY and, where needed, the compositor itself.
+WindowSystemDecision sessionWindowSystem();
+
 }  // namespace tolvane::shell

@@ -1,9 +1,8 @@
 # The user's session: temp directory, autostart entry, restart script, Qt's
-# own translation and the panel's window-manager hints.
+# own translation.
 target_sources(tolvane_shell PRIVATE
   TempDirectory.h TempDirectory.cpp
   Autostart.h Autostart.cpp
   RestartScript.h RestartScript.cpp
   QtTranslation.h QtTranslation.cpp
-  SingleInstance.h SingleInstance.cpp
-  DockWindow.h DockWindow.cpp)
+  SingleInstance.h SingleInstance.cpp)

@@ -1,14 +1,13 @@
 #include "ui/ActivateOnPress.h"
 
-#include "shell/DockWindow.h"
-
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
 namespace tolvane::ui {
 
-ActivateOnPress::ActivateOnPress(QWidget* window) : QObject(window), window_(window)
+ActivateOnPress::ActivateOnPress(QWidget* window, shell::WindowSystem& windowSystem)
+    : QObject(window), window_(window), windowSystem_(windowSystem)
 {
     window->winId();
     window->windowHandle()->installEventFilter(this);
@@ -17,7 +16,7 @@ ActivateOnPress::ActivateOnPress(QWidget* window) : QObject(window), window_(win
 bool ActivateOnPress::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && !window_->isActiveWindow())
-        shell::activateOnUserAction(window_, static_cast<const QMouseEvent*>(event)->timestamp());
+        windowSystem_.activateOnPress(window_, static_cast<const QMouseEvent*>(event)->timestamp());
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/WindowSystem.h"
+
 #include <QObject>
 
 class QWidget;
@@ -15,13 +17,14 @@ class ActivateOnPress : public QObject {
 public:
     // Creates the window's native window if it has none yet; the watcher is
     // the window's child.
-    explicit ActivateOnPress(QWidget* window);
+    ActivateOnPress(QWidget* window, shell::WindowSystem& windowSystem);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* window_;
+    shell::WindowSystem& windowSystem_;
 };
 
 }  // namespace tolvane::ui

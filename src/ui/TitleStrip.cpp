@@ -46,7 +46,8 @@ void TitleStrip::mousePressEvent(QMouseEvent* event)
         closePressed_ = true;
         return;
     }
-    // No window manager moves a dock window, so the drag is done here.
+    // No window manager moves a dock window, so the window follows the
+    // hand by its own moves.
     dragging_ = true;
     // Where the hand holds the window, from the press itself: a window
     // position kept by the toolkit can lag behind the X server's.
@@ -56,7 +57,7 @@ void TitleStrip::mousePressEvent(QMouseEvent* event)
 void TitleStrip::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragging_)
-        window()->move(event->globalPosition().toPoint() - dragOffset_);
+        Q_EMIT dragged(event->globalPosition().toPoint() - dragOffset_);
 }
 
 void TitleStrip::mouseReleaseEvent(QMouseEvent* event)

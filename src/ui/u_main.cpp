@@ -4,19 +4,16 @@
 #include "catalogue/PathNames.h"
 #include "catalogue/PositionFile.h"
 #include "catalogue/WebTarget.h"
-#include "docking/Docking.h"
-#include "docking/ScreenFrame.h"
 #include "shell/Autostart.h"
-#include "shell/DockWindow.h"
 #include "shell/RestartScript.h"
 #include "ui/ActivateOnPress.h"
+#include "ui/DockingController.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/FixedDialog.h"
 #include "ui/LaunchButton.h"
 #include "ui/Log.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
-#include "ui/PointerPresence.h"
 #include "ui/TitleStrip.h"
 #include "ui/u_about.h"
 #include "ui/u_set.h"
@@ -33,10 +30,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QUrl>
-#include <QWindow>
 
 #include <exception>
 
@@ -65,8 +60,9 @@ QStringList localFilesOf(const QMimeData* data)
 
 }  // namespace
 
-Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), platform_(platform), environment_(std::move(environment))
+Tfrm_panel::Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSystem, PanelEnvironment environment)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), platform_(platform), windowSystem_(windowSystem),
+      environment_(std::move(environment))
 {
     registerResources();
     setObjectName(QStringLiteral("frm_panel"));
@@ -81,7 +77,9 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, PanelEnvironment environment)
     Timer1.start(500);
     Timer2.start(500);
     Timer3.start(5000);
-    startDockingWatch();
+    docking_ = new DockingController(
+        this, Timer1, Timer2, windowSystem_, [this] { return titleStrip->isDragging(); },
+        [this](const QPoint& point) { return TopLevelNameAt(point); });
 
     guarded(platform_, [this] { FormCreate(); });
 }
@@ -180,6 +178,8 @@ void Tfrm_panel::connectHandlers()
     connect(&Timer1, &QTimer::timeout, this, guardedSlot(platform_, this, &Tfrm_panel::Timer1Timer));
     connect(&Timer2, &QTimer::timeout, this, guardedSlot(platform_, this, &Tfrm_panel::Timer2Timer));
     connect(&Timer3, &QTimer::timeout, this, guardedSlot(platform_, this, &Tfrm_panel::Timer3Timer));
+    connect(titleStrip, &TitleStrip::dragged, this,
+            [this](const QPoint& topLeft) { windowSystem_.movePanel(this, topLeft); });
 }
 
 std::optional<QString> Tfrm_panel::currentCategory() const
@@ -204,14 +204,12 @@ void Tfrm_panel::createStartupDialogs()
 
 QRect Tfrm_panel::outerGeometry() const
 {
-    const QWindow* window = windowHandle();
-    return window != nullptr ? window->frameGeometry() : frameGeometry();
+    return docking_->outerGeometry();
 }
 
 void Tfrm_panel::setOuterPosition(int left, int top)
 {
-    if (outerGeometry().topLeft() != QPoint(left, top))
-        move(left, top);
+    docking_->moveTo({left, top});
 }
 
 // ---- start-up and close ----------------------------------------------------
@@ -225,11 +223,10 @@ void Tfrm_panel::FormCreate()
     CategoryNames.clear();
     ItemNames.clear();
     additem();
-    // Drops are accepted from the layout on (setAcceptDrops); the panel
-    // stays on top and off the taskbar as a dock window.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    shell::prepareDockWindow(this);
-    new ActivateOnPress(this);
+    // Drops are accepted from the layout on (setAcceptDrops); the window
+    // system keeps the panel on top and off the taskbar.
+    windowSystem_.preparePanel(this);
+    new ActivateOnPress(this, windowSystem_);
 }
 
 void Tfrm_panel::showEvent(QShowEvent* event)
@@ -349,15 +346,15 @@ void Tfrm_panel::LoadPanelPosition()
     const catalogue::PanelPosition position = catalogue::PositionFile(positionFileName()).load();
     // Always moved, even to where the window already is: an unmoved window
     // carries no position for the window manager, which would place it.
-    move(outerGeometry().left(), position.top);
-    move(position.left, position.top);
+    windowSystem_.movePanel(this, {outerGeometry().left(), position.top});
+    windowSystem_.movePanel(this, {position.left, position.top});
 }
 
 void Tfrm_panel::SavePanelPosition()
 {
     // Where the window really is: a window manager may have put it elsewhere
     // than the last move asked for.
-    const QPoint position = shell::nativeFramePosition(this).value_or(outerGeometry().topLeft());
+    const QPoint position = windowSystem_.panelPosition(this);
     catalogue::PositionFile(positionFileName()).save({position.x(), position.y()});
 }
 
@@ -530,144 +527,30 @@ void Tfrm_panel::dropEvent(QDropEvent* event)
 
 QString Tfrm_panel::TopLevelNameAt(const QPoint& point) const
 {
-    QWidget* widget = QApplication::widgetAt(point);
-    if (widget == nullptr)
-        return {};
-    return widget->window()->objectName();
-}
-
-void Tfrm_panel::startDockingWatch()
-{
-    pointerPresence_ = new PointerPresence(this, PointerPresence::enterNeedsMotion());
-    connect(pointerPresence_, &PointerPresence::entered, this, &Tfrm_panel::wakeDocking);
-    const auto watchScreen = [this](const QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &Tfrm_panel::wakeDocking);
-        connect(screen, &QScreen::availableGeometryChanged, this, &Tfrm_panel::wakeDocking);
-    };
-    for (const QScreen* screen : QGuiApplication::screens())
-        watchScreen(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](const QScreen* screen) {
-        watchScreen(screen);
-        wakeDocking();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &Tfrm_panel::wakeDocking);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Tfrm_panel::wakeDocking);
-}
-
-Tfrm_panel::DockingInput Tfrm_panel::dockingInput() const
-{
-    const QRect outer = outerGeometry();
-    const docking::PanelGeometry global{outer.left(), outer.top(), outer.width(), outer.height()};
-    const docking::ScreenFrame frame = docking::screenFrame(platform_.screenLayout(), global);
-    return {docking::toFrame(global, frame), frame};
-}
-
-void Tfrm_panel::moveInFrame(const docking::Point& position, const docking::ScreenFrame& frame)
-{
-    const docking::Point global = docking::toGlobal(position, frame);
-    setOuterPosition(global.x, global.y);
-}
-
-bool Tfrm_panel::pointerOverPanel() const
-{
-    // Away from every window of the program the pointer is elsewhere,
-    // whatever the cursor position still reads.
-    if (!pointerPresence_->overProgramWindow())
-        return false;
-    const std::optional<QPoint> cursor = platform_.cursorPos();
-    return cursor.has_value() && TopLevelNameAt(*cursor) == objectName();
-}
-
-void Tfrm_panel::setHideStepEnabled(bool enabled)
-{
-    if (enabled == hideStepEnabled_)
-        return;
-    hideStepEnabled_ = enabled;
-    if (enabled)
-        Timer2.start();
-    else
-        Timer2.stop();
-}
-
-void Tfrm_panel::wakeDocking()
-{
-    if (!isVisible())
-        return;
-    if (!Timer1.isActive())
-        Timer1.start();
-    if (hideStepEnabled_ && !Timer2.isActive())
-        Timer2.start();
-}
-
-void Tfrm_panel::restWhenSettled(bool pointerOverPanel)
-{
-    if (pointerOverPanel) {
-        wakeDocking();
-        return;
-    }
-    // With the pointer elsewhere, a panel that neither tick would change
-    // stays as it is until the pointer enters one of the program's windows,
-    // the panel moves or the screens change; each of those wakes the timers,
-    // whose next ticks come within their usual 500 ms.
-    const DockingInput input = dockingInput();
-    const bool revealChangesFlag =
-        docking::revealCheck(input.panel, input.frame.screen, false, hideStepEnabled_).hideStepEnabled
-        != hideStepEnabled_;
-    const bool hideStepMoves = hideStepEnabled_ && docking::hideStep(input.panel, input.frame.screen);
-    if (revealChangesFlag || hideStepMoves) {
-        wakeDocking();
-        return;
-    }
-    Timer1.stop();
-    Timer2.stop();
+    const QWidget* window = windowSystem_.topLevelAt(point);
+    return window != nullptr ? window->objectName() : QString();
 }
 
 void Tfrm_panel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    wakeDocking();
+    docking_->wake();
 }
 
 void Tfrm_panel::Timer1Timer()
 {
-    // While the title strip is held, the hand places the panel; the rules
-    // take over again at the first tick after the release.
-    if (titleStrip->isDragging())
-        return;
-    const DockingInput input = dockingInput();
-    const bool pointerOver = pointerOverPanel();
-    if (docking::dockEdge(input.panel, input.frame.screen) != docking::DockEdge::None) {
-        const docking::RevealDecision decision =
-            docking::revealCheck(input.panel, input.frame.screen, pointerOver, hideStepEnabled_);
-        setHideStepEnabled(decision.hideStepEnabled);
-        if (decision.moveTo)
-            moveInFrame(*decision.moveTo, input.frame);
-    }
-    restWhenSettled(pointerOver);
+    docking_->revealTick();
 }
 
 void Tfrm_panel::Timer2Timer()
 {
-    if (titleStrip->isDragging())
-        return;
-    const DockingInput input = dockingInput();
-    if (const std::optional<docking::Point> target = docking::hideStep(input.panel, input.frame.screen))
-        moveInFrame(*target, input.frame);
-    restWhenSettled(pointerOverPanel());
+    docking_->hideTick();
 }
 
 void Tfrm_panel::comeForward()
 {
     showNormal();
-    // Revealed as if the pointer had come to it; the docking ticks hide it
-    // again once the pointer stays away.
-    const DockingInput input = dockingInput();
-    const docking::RevealDecision decision =
-        docking::revealCheck(input.panel, input.frame.screen, true, hideStepEnabled_);
-    setHideStepEnabled(decision.hideStepEnabled);
-    if (decision.moveTo)
-        moveInFrame(*decision.moveTo, input.frame);
-    wakeDocking();
+    docking_->comeForward();
     raise();
     activateWindow();
 }

@@ -2,8 +2,8 @@
 
 #include "announcements/Rotation.h"
 #include "catalogue/Catalogue.h"
-#include "docking/ScreenFrame.h"
 #include "shell/Platform.h"
+#include "shell/WindowSystem.h"
 
 #include <QIcon>
 #include <QList>
@@ -26,10 +26,10 @@ class AnnouncementFeed;
 
 namespace tolvane::ui {
 
+class DockingController;
 class LaunchButton;
 class MultiRowTabWidget;
 class PanelStatusBar;
-class PointerPresence;
 class TitleStrip;
 class Tfrm_about;
 class Tfrm_set;
@@ -54,7 +54,7 @@ public:
     static inline const QString kRestartScriptName = QStringLiteral("mirttemp.bat");
 
     // Lays the window out and runs FormCreate; the caller shows it.
-    Tfrm_panel(shell::Platform& platform, PanelEnvironment environment);
+    Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSystem, PanelEnvironment environment);
     ~Tfrm_panel() override;
 
     // The settings and About dialogs made at start-up (never shown) and the
@@ -87,8 +87,8 @@ public:
     QStringList ItemNames;
     announcements::AnnouncementTicker Announcements;
 
-    // The panel's outer position and size, read from the native window so
-    // that a move the window system has made is seen at once.
+    // The panel's outer position and size, the position as the window system
+    // has it, so that a move it has made is seen at once.
     QRect outerGeometry() const;
     void setOuterPosition(int left, int top);
 
@@ -156,32 +156,17 @@ private:
     QString positionFileName() const;
     void openSettingsDialog(bool focusCategoryName);
     void switchCategoryByKey(int step);
-    // Edge docking: the rules' input read from the window system, the
-    // pointer answer, and the timers resting while nothing can change.
-    struct DockingInput {
-        docking::PanelGeometry panel;  // in the frame's coordinates
-        docking::ScreenFrame frame;
-    };
-    void startDockingWatch();
-    DockingInput dockingInput() const;
-    void moveInFrame(const docking::Point& position, const docking::ScreenFrame& frame);
-    bool pointerOverPanel() const;
-    void setHideStepEnabled(bool enabled);
-    void wakeDocking();
-    void restWhenSettled(bool pointerOverPanel);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 
     shell::Platform& platform_;
+    shell::WindowSystem& windowSystem_;
     PanelEnvironment environment_;
     std::unique_ptr<catalogue::Catalogue> PanelCatalogue;
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;
-    PointerPresence* pointerPresence_ = nullptr;
-    // The hide step's flag; Timer2 runs while it is set, unless the docking
-    // timers rest.
-    bool hideStepEnabled_ = true;
+    DockingController* docking_ = nullptr;
 };
 
 }  // namespace tolvane::ui

@@ -10,7 +10,7 @@ import subprocess
 import unittest
 
 import harness
-from panel import HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, panel_at
+from panel import PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, panel_at
 
 
 def tiled_pids(session):

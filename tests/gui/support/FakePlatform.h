@@ -21,8 +21,6 @@ public:
 
     bool answerYes = true;
     bool restartFails = false;
-    std::optional<QPoint> cursor;
-    int screenWidth = 1024;
     QString browser = QStringLiteral("/usr/bin/fake-browser");
     // Paths that yield no icon; every other non-empty path yields one.
     QSet<QString> pathsWithoutIcon;
@@ -56,12 +54,6 @@ public:
         restartScripts << scriptName;
     }
     void quit() override { ++quitCount; }
-    std::optional<QPoint> cursorPos() override { return cursor; }
-    docking::ScreenLayout screenLayout() override
-    {
-        const docking::Rect screen{0, 0, screenWidth, 768};
-        return {screen, screen, {}};
-    }
 };
 
 }  // namespace tolvane::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "FakeWindowSystem.h"
 #include "ui/u_main.h"
 
 #include <QByteArray>
@@ -37,9 +38,10 @@ public:
     {
         if (!panel_)
             panel_ = std::make_unique<ui::Tfrm_panel>(
-                platform, ui::PanelEnvironment{path(QStringLiteral("tolvane")), directory_.path() + QLatin1Char('/'),
-                                               QStringLiteral("http://127.0.0.1:9/gg/dresk.txt"),
-                                               [this] { return directory_.path() + QLatin1Char('/'); }});
+                platform, windowSystem,
+                ui::PanelEnvironment{path(QStringLiteral("tolvane")), directory_.path() + QLatin1Char('/'),
+                                     QStringLiteral("http://127.0.0.1:9/gg/dresk.txt"),
+                                     [this] { return directory_.path() + QLatin1Char('/'); }});
         return *panel_;
     }
 
@@ -66,6 +68,7 @@ public:
     }
 
     FakePlatform platform;
+    FakeWindowSystem windowSystem;
 
 private:
     QTemporaryDir directory_;

@@ -1,4 +1,5 @@
 #include "docking/ScreenFrame.h"
+#include "docking/DockingMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -73,23 +74,17 @@ TEST(ScreenFrame, OriginWidthAndEdgesTable)
     }
 }
 
-// The rules applied in the frame, the way the panel's timers apply them:
-// global rectangle in, global position out.
+// What each timer's tick does to a panel at a global rectangle, with the
+// pointer over it for the reveal check.
 struct Tick {
-    std::optional<Point> reveal;  // with the pointer over the panel
+    std::optional<Point> reveal;
     std::optional<Point> hide;
 };
 
 Tick tickAt(const ScreenLayout& layout, const PanelGeometry& global)
 {
-    const ScreenFrame frame = screenFrame(layout, global);
-    const PanelGeometry panel = toFrame(global, frame);
-    Tick tick;
-    if (const auto move = revealCheck(panel, frame.screen, true, true).moveTo)
-        tick.reveal = toGlobal(*move, frame);
-    if (const auto move = hideStep(panel, frame.screen))
-        tick.hide = toGlobal(*move, frame);
-    return tick;
+    return {DockingMachine().revealTick({layout, global, true, false}).moveTo,
+            DockingMachine().hideTick({layout, global, false, false}).moveTo};
 }
 
 struct TickCase {

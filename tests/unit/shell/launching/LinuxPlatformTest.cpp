@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -128,14 +127,6 @@ TEST(LinuxPlatformTest, QuitEndsTheEventLoopWithZero)
     guard.start(30000);
     QTimer::singleShot(0, [&platform] { platform.quit(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-}
-
-TEST(LinuxPlatformTest, CursorAndScreenAreReadFromTheDisplay)
-{
-    LinuxPlatform platform;
-    QCursor::setPos(123, 45);
-    EXPECT_EQ(platform.cursorPos(), QPoint(123, 45));
-    EXPECT_EQ(platform.primaryScreenWidth(), 1024);
 }
 
 }  // namespace

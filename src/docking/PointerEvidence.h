@@ -1,0 +1,31 @@
+#pragma once
+
+#include "docking/Docking.h"
+
+#include <optional>
+
+// Where to look for the pointer when the docking rules ask whether it is
+// over the panel. Each window system tells a different part of the truth:
+// the point found here is then matched against the program's windows.
+namespace tolvane::docking {
+
+struct PointerEvidence {
+    // Another program drags something over one of the program's windows,
+    // here (the drag holds the pointer, so no enter or leave comes).
+    std::optional<Point> dragAt;
+    // The pointer has entered one of the program's windows and not left it
+    // (from enter and leave; a modal window opening does not count as leave).
+    bool overProgramWindow = false;
+    // A modal window of the program is open: the windows it blocks get no
+    // enter or leave, so the cursor reading alone can tell.
+    bool modalOpen = false;
+    // The cursor reading is current wherever the pointer is.
+    bool cursorAlwaysCurrent = true;
+    std::optional<Point> cursor;
+};
+
+// The point that decides "pointer over panel", or nothing when the pointer
+// is elsewhere.
+std::optional<Point> pointerPoint(const PointerEvidence& evidence);
+
+}  // namespace tolvane::docking

@@ -1,0 +1,47 @@
+#include "shell/WindowSystemChoice.h"
+
+#include "shell/Log.h"
+#include "shell/WindowSystemDecision.h"
+#include "shell/wayland/WaylandStart.h"
+#include "shell/wayland/WaylandWindowSystem.h"
+#include "shell/x11/X11WindowSystem.h"
+
+namespace tolvane::shell {
+
+WindowSystemDecision sessionWindowSystem()
+{
+    // A user who chose Qt's X11 platform chose an X11 client.
+    QString requested = qEnvironmentVariable("TOLVANE_PLATFORM");
+    if (requested.isEmpty() && qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb")))
+        requested = QStringLiteral("x11");
+    return decideWindowSystem(requested, !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                              &wayland::compositorOffersLayerShell);
+}
+
+WindowSystemKind chooseWindowSystem()
+{
+    const WindowSystemDecision decision = sessionWindowSystem();
+    qCInfo(lcShell, "The panel runs as %s: %s", qUtf8Printable(decision.name), qUtf8Printable(decision.reason));
+    if (decision.kind == WindowSystemKind::Wayland) {
+        wayland::prepareQtForLayerShell();
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+               && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // A Wayland toplevel has no position: without a layer shell the
+        // panel docks as an X11 client through XWayland.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    return decision.kind;
+}
+
+std::unique_ptr<WindowSystem> makeWindowSystem(WindowSystemKind kind)
+{
+    std::unique_ptr<WindowSystem> windowSystem;
+    if (kind == WindowSystemKind::Wayland)
+        windowSystem = std::make_unique<wayland::WaylandWindowSystem>();
+    else
+        windowSystem = std::make_unique<X11WindowSystem>();
+    qCInfo(lcShell).noquote() << "window system:" << windowSystem->name();
+    return windowSystem;
+}
+
+}  // namespace tolvane::shell

@@ -1,0 +1,103 @@
+#include "ui/DockingController.h"
+
+#include "ui/PointerAnswer.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace tolvane::ui {
+
+DockingController::DockingController(QWidget* panel, QTimer& revealTimer, QTimer& hideTimer,
+                                     shell::WindowSystem& windowSystem, std::function<bool()> held,
+                                     std::function<QString(const QPoint&)> topLevelNameAt)
+    : QObject(panel), panel_(panel), revealTimer_(revealTimer), hideTimer_(hideTimer), windowSystem_(windowSystem),
+      held_(std::move(held)), topLevelNameAt_(std::move(topLevelNameAt)),
+      pointer_(new PointerAnswer(this, windowSystem))
+{
+    connect(pointer_, &PointerAnswer::mayHaveArrived, this, &DockingController::wake);
+    const auto watchScreen = [this](const QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &DockingController::wake);
+        connect(screen, &QScreen::availableGeometryChanged, this, &DockingController::wake);
+    };
+    for (const QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](const QScreen* screen) {
+        watchScreen(screen);
+        wake();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &DockingController::wake);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &DockingController::wake);
+}
+
+QRect DockingController::outerGeometry() const
+{
+    return {windowSystem_.panelPosition(panel_), panel_->frameGeometry().size()};
+}
+
+void DockingController::moveTo(const QPoint& position)
+{
+    if (windowSystem_.panelPosition(panel_) != position)
+        windowSystem_.movePanel(panel_, position);
+}
+
+bool DockingController::pointerOverPanel() const
+{
+    const std::optional<QPoint> point = pointer_->pointerPoint();
+    return point && topLevelNameAt_(*point) == panel_->objectName();
+}
+
+docking::DockingInput DockingController::input(bool pointerOver) const
+{
+    const QRect outer = outerGeometry();
+    return {
+        windowSystem_.screenLayout(), {outer.left(), outer.top(), outer.width(), outer.height()}, pointerOver, held_()};
+}
+
+void DockingController::revealTick()
+{
+    apply(machine_.revealTick(input(pointerOverPanel())));
+}
+
+void DockingController::hideTick()
+{
+    apply(machine_.hideTick(input(pointerOverPanel())));
+}
+
+void DockingController::comeForward()
+{
+    apply(machine_.comeForward(input(pointerOverPanel())));
+    wake();
+}
+
+void DockingController::apply(const docking::TickResult& result)
+{
+    if (result.moveTo)
+        moveTo({result.moveTo->x, result.moveTo->y});
+    if (result.settled && !PointerAnswer::modalOpen()) {
+        revealTimer_.stop();
+        hideTimer_.stop();
+        return;
+    }
+    if (!revealTimer_.isActive())
+        revealTimer_.start();
+    // The flag turning on starts the hide timer afresh: its first step
+    // comes a whole period later.
+    if (!machine_.hideStepEnabled())
+        hideTimer_.stop();
+    else if (!hideTimer_.isActive())
+        hideTimer_.start();
+}
+
+void DockingController::wake()
+{
+    if (!panel_->isVisible())
+        return;
+    if (!revealTimer_.isActive())
+        revealTimer_.start();
+    if (machine_.hideStepEnabled() && !hideTimer_.isActive())
+        hideTimer_.start();
+}
+
+}  // namespace tolvane::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "docking/DockingMachine.h"
+#include "shell/WindowSystem.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+namespace tolvane::ui {
+
+class PointerAnswer;
+
+// Edge docking of the panel: runs the docking state machine on the ticks of
+// the panel's reveal and hide timers, with the panel's position and the
+// screens read from the window system and the pointer answer (PointerAnswer.h),
+// and applies the positions it returns through the window system.
+//
+// Idle: with the pointer elsewhere and nothing left for either tick to do
+// (a panel hidden at its edge, or standing free), both timers rest; an enter
+// or a drag over one of the program's windows, a modal window opening or
+// closing, a move of the panel or a change of the screens wakes them, and
+// their next ticks come within their usual period. While a modal window is
+// open they never rest, since the enter and leave events that would wake
+// them stop coming.
+class DockingController : public QObject {
+    Q_OBJECT
+public:
+    // The hide timer runs while the hide step flag is set; the controller
+    // starts and stops both. `held` tells whether the user holds the panel
+    // by its title strip; `topLevelNameAt` names the program's top-level
+    // window at a point.
+    DockingController(QWidget* panel, QTimer& revealTimer, QTimer& hideTimer, shell::WindowSystem& windowSystem,
+                      std::function<bool()> held, std::function<QString(const QPoint&)> topLevelNameAt);
+
+    void revealTick();
+    void hideTick();
+    // Revealed as if the pointer had come to the panel; the ticks hide it
+    // again once the pointer stays away.
+    void comeForward();
+
+    bool pointerOverPanel() const;
+    bool hideStepEnabled() const { return machine_.hideStepEnabled(); }
+
+    // The panel's outer rectangle, its corner where the window system has it.
+    QRect outerGeometry() const;
+    // Moves the panel's outer corner, unless it is there already.
+    void moveTo(const QPoint& position);
+
+    // Something may have changed that the rules depend on.
+    void wake();
+
+private:
+    docking::DockingInput input(bool pointerOver) const;
+    void apply(const docking::TickResult& result);
+
+    QWidget* panel_;
+    QTimer& revealTimer_;
+    QTimer& hideTimer_;
+    shell::WindowSystem& windowSystem_;
+    std::function<bool()> held_;
+    std::function<QString(const QPoint&)> topLevelNameAt_;
+    PointerAnswer* pointer_;
+    docking::DockingMachine machine_;
+};
+
+}  // namespace tolvane::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/WindowSystem.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+#include <QWindow>
+
+namespace tolvane::testing {
+
+// Records every call the windows make on the window system and answers as a
+// test sets it; the panel moves as on a window system that does what it is
+// asked, on the offscreen platform.
+class FakeWindowSystem : public shell::WindowSystem {
+public:
+    QStringList calls;
+    std::optional<QPoint> cursor;
+    int screenWidth = 1024;
+    shell::PointerTraits traits;
+
+    QString name() const override { return QStringLiteral("fake"); }
+
+    void preparePanel(QWidget* panel) override { calls << QStringLiteral("preparePanel %1").arg(panel->objectName()); }
+
+    void movePanel(QWidget* panel, QPoint position) override
+    {
+        calls << QStringLiteral("movePanel %1,%2").arg(position.x()).arg(position.y());
+        panel->move(position);
+    }
+
+    QPoint panelPosition(const QWidget* panel) override
+    {
+        const QWindow* window = panel->windowHandle();
+        return window != nullptr ? window->frameGeometry().topLeft() : panel->frameGeometry().topLeft();
+    }
+
+    void activateOnPress(QWidget* window, unsigned long) override
+    {
+        calls << QStringLiteral("activateOnPress %1").arg(window->objectName());
+    }
+
+    std::optional<QPoint> cursorPos() override { return cursor; }
+    shell::PointerTraits pointerTraits() const override { return traits; }
+
+    QWidget* topLevelAt(QPoint point) override
+    {
+        QWidget* widget = QApplication::widgetAt(point);
+        return widget != nullptr ? widget->window() : nullptr;
+    }
+
+    docking::ScreenLayout screenLayout() override
+    {
+        const docking::Rect screen{0, 0, screenWidth, 768};
+        return {screen, screen, {}};
+    }
+};
+
+}  // namespace tolvane::testing
