@@ -51,6 +51,11 @@ void Catalogue::addItem(const QString& category, const QString& name, const QStr
     file_.WriteString(category, name, target);
 }
 
+bool Catalogue::replaceItem(const QString& category, const QString& item, const QString& name, const QString& target)
+{
+    return file_.ReplaceKey(category, item, name, target);
+}
+
 void Catalogue::removeItem(const QString& category, const QString& name)
 {
     file_.DeleteKey(category, name);
@@ -60,6 +65,22 @@ void Catalogue::removeCategory(const QString& category)
 {
     file_.EraseSection(category);
     qCInfo(lcCatalogue) << "removed category" << category;
+}
+
+bool Catalogue::moveItem(const QString& category, const QString& item, int toIndex)
+{
+    const bool moved = file_.MoveKey(category, item, toIndex);
+    if (moved)
+        qCInfo(lcCatalogue) << "moved item" << item << "of category" << category << "to place" << toIndex;
+    return moved;
+}
+
+bool Catalogue::moveCategory(const QString& category, int toIndex)
+{
+    const bool moved = file_.MoveSection(category, toIndex);
+    if (moved)
+        qCInfo(lcCatalogue) << "moved category" << category << "to place" << toIndex;
+    return moved;
 }
 
 }  // namespace tolvane::catalogue

@@ -38,10 +38,20 @@ public:
     void addDroppedPaths(const QString& category, const QStringList& paths);
 
     void addItem(const QString& category, const QString& name, const QString& target);
+    // Gives an item a new name and target in its place. False, with nothing
+    // written, when the item is missing or nothing changes.
+    bool replaceItem(const QString& category, const QString& item, const QString& name, const QString& target);
     // Removing what is not there changes nothing; a refused write is passed
     // over in silence, as deleting an item always ends in a restart.
     void removeItem(const QString& category, const QString& name);
     void removeCategory(const QString& category);
+
+    // Moves an item within its category, or a category among the others, to
+    // place toIndex (from 0) of the listing, in one rewrite that keeps every
+    // other byte. False, with nothing written, when it already stands there
+    // or is missing.
+    bool moveItem(const QString& category, const QString& item, int toIndex);
+    bool moveCategory(const QString& category, int toIndex);
 
 private:
     ini::TIniFile file_;

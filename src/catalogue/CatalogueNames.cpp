@@ -47,4 +47,9 @@ QString storableItemName(const QString& name)
     return stored;
 }
 
+bool isSameName(const QString& a, const QString& b)
+{
+    return ini::foldedName(ini::normalizedName(a)) == ini::foldedName(ini::normalizedName(b));
+}
+
 }  // namespace tolvane::catalogue

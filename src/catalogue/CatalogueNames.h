@@ -21,6 +21,10 @@ struct NameProblem {
 };
 
 std::optional<NameProblem> itemNameProblem(const QString& name);
+
+// Whether two names name the same item or category: the file compares them
+// without regard to letter case, as the engine stores them.
+bool isSameName(const QString& a, const QString& b);
 std::optional<NameProblem> categoryNameProblem(const QString& name);
 
 // A name from outside (a dropped file's name) made storable, always the same

@@ -191,21 +191,107 @@ struct Body {
         return cutToMaxValueLength(C::decode(text.data() + r.begin, count));
     }
 
-    Text withoutRanges(const std::vector<Range>& removed) const
+    // The text with each range (in file order, none overlapping) replaced.
+    Text withReplaced(const std::vector<std::pair<Range, Text>>& replacements) const
     {
         Text out;
         out.reserve(text.size());
         qsizetype pos = 0;
-        for (const Range& r : removed) {
+        for (const auto& [r, replacement] : replacements) {
             out.append(text, pos, r.begin - pos);
+            out += replacement;
             pos = r.end;
         }
         out.append(text, pos);
         return out;
     }
 
+    Text withoutRanges(const std::vector<Range>& removed) const
+    {
+        std::vector<std::pair<Range, Text>> replacements;
+        for (const Range& r : removed)
+            replacements.emplace_back(r, Text());
+        return withReplaced(replacements);
+    }
+
+    // Where a section's lines end: at the next header, or at the end of the text.
+    qsizetype sectionEnd(const Section& s) const
+    {
+        return s.endLine < qsizetype(lines.size()) ? lines[s.endLine].begin : qsizetype(text.size());
+    }
+
+    // The text with the ranges (in file order, none holding insertAt inside)
+    // taken out and put, in their order, at insertAt; each piece ends with a
+    // line end, and a piece put after an open last line starts on a new one.
+    Text withRangesMoved(const std::vector<Range>& moved, qsizetype insertAt) const
+    {
+        Text pieces;
+        qsizetype at = insertAt;
+        for (const Range& r : moved) {
+            pieces.append(text, r.begin, r.end - r.begin);
+            if (!endsLine(pieces))
+                pieces += lineEnd();
+            if (r.end <= insertAt)
+                at -= r.end - r.begin;
+        }
+        Text out = withoutRanges(moved);
+        if (!endsLine(out.substr(0, at)))
+            pieces.insert(0, lineEnd());
+        out.insert(at, pieces);
+        return out;
+    }
+
+    static bool endsLine(const Text& t) { return t.empty() || t.back() == Unit('\r') || t.back() == Unit('\n'); }
     static Text lineEnd() { return Text{Unit('\r'), Unit('\n')}; }
 };
+
+// The listed names among decoded names: the first of each name, up to the
+// first empty one.
+std::vector<qsizetype> listedIndexes(const QStringList& decodedNames)
+{
+    std::vector<qsizetype> listed;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < decodedNames.size(); ++i) {
+        if (decodedNames[i].isEmpty())
+            break;
+        const QString folded = foldedName(decodedNames[i]);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        listed.push_back(i);
+    }
+    return listed;
+}
+
+// Moves the listed name `folded` to place toIndex of the listing: names[i]
+// stands in ranges[i] of the text. Nothing when the name is not listed or
+// already stands there.
+template <typename Unit>
+std::optional<std::basic_string<Unit>> withNameMoved(const Body<Unit>& b, const QStringList& names,
+                                                     const std::vector<Range>& ranges, const QString& folded,
+                                                     qsizetype toIndex)
+{
+    std::vector<qsizetype> others;
+    qsizetype from = -1;
+    for (const qsizetype i : listedIndexes(names)) {
+        if (foldedName(names[i]) == folded)
+            from = qsizetype(others.size());
+        else
+            others.push_back(i);
+    }
+    if (from < 0)
+        return std::nullopt;
+    const qsizetype to = std::clamp(toIndex, qsizetype(0), qsizetype(others.size()));
+    if (to == from)
+        return std::nullopt;
+    std::vector<Range> moved;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (foldedName(names[i]) == folded)
+            moved.push_back(ranges[i]);
+    }
+    const qsizetype insertAt = to < qsizetype(others.size()) ? ranges[others[to]].begin : ranges[others[to - 1]].end;
+    return b.withRangesMoved(moved, insertAt);
+}
 
 using AnyBody = std::variant<Body<char>, Body<char16_t>>;
 
@@ -301,21 +387,11 @@ void IniDocument::buildIndex()
 
 namespace {
 
-// Appends names up to the first empty one, each name once.
-template <typename Names>
-QStringList listedNames(const Names& decodedNames)
+QStringList listedNames(const QStringList& decodedNames)
 {
     QStringList names;
-    QSet<QString> seen;
-    for (const QString& name : decodedNames) {
-        if (name.isEmpty())
-            break;
-        const QString folded = foldedName(name);
-        if (seen.contains(folded))
-            continue;
-        seen.insert(folded);
-        names.append(name);
-    }
+    for (const qsizetype i : listedIndexes(decodedNames))
+        names.append(decodedNames[i]);
     return names;
 }
 
@@ -433,13 +509,79 @@ std::optional<QByteArray> IniDocument::withoutSection(const QString& section) co
             for (const Section& s : b.sections) {
                 if (foldedName(b.decode(s.name)) != folded)
                     continue;
-                const qsizetype end =
-                    s.endLine < qsizetype(b.lines.size()) ? b.lines[s.endLine].begin : qsizetype(b.text.size());
-                removed.push_back({b.lines[s.headerLine].begin, end});
+                removed.push_back({b.lines[s.headerLine].begin, b.sectionEnd(s)});
             }
             if (removed.empty())
                 return std::nullopt;
             return impl_->bytes(b.withoutRanges(removed));
+        },
+        impl_->body);
+}
+
+std::optional<QByteArray> IniDocument::withEntryReplaced(const QString& section, const QString& key,
+                                                         const QString& newKey, const QString& value) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QByteArray> {
+            using C = typename std::decay_t<decltype(b)>::C;
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            if (s < 0)
+                return std::nullopt;
+            const qsizetype e = impl_->findEntry(b, s, foldedName(key));
+            if (e < 0)
+                return std::nullopt;
+            const auto& entries = b.sections[s].entries;
+            const QString folded[] = {foldedName(key), foldedName(newKey)};
+            std::vector<std::pair<Range, typename std::decay_t<decltype(b)>::Text>> replacements;
+            for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+                const Line& line = b.lines[entries[i].line];
+                if (i == e) {
+                    replacements.push_back({{entries[i].key.begin, line.end}, C::encode(newKey + u'=' + value)});
+                } else {
+                    const QString name = foldedName(b.decode(entries[i].key));
+                    if (name == folded[0] || name == folded[1])
+                        replacements.push_back({{line.begin, line.next}, {}});
+                }
+            }
+            const auto text = b.withReplaced(replacements);
+            if (text == b.text)
+                return std::nullopt;
+            return impl_->bytes(text);
+        },
+        impl_->body);
+}
+
+std::optional<QByteArray> IniDocument::withKeyMoved(const QString& section, const QString& key, qsizetype toIndex) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QByteArray> {
+            const qsizetype s = impl_->findSection(b, foldedName(section));
+            if (s < 0)
+                return std::nullopt;
+            QStringList names;
+            std::vector<Range> ranges;
+            for (const Entry& e : b.sections[s].entries) {
+                names.append(b.decode(e.key));
+                ranges.push_back({b.lines[e.line].begin, b.lines[e.line].next});
+            }
+            const auto moved = withNameMoved(b, names, ranges, foldedName(key), toIndex);
+            return moved ? std::optional<QByteArray>(impl_->bytes(*moved)) : std::nullopt;
+        },
+        impl_->body);
+}
+
+std::optional<QByteArray> IniDocument::withSectionMoved(const QString& section, qsizetype toIndex) const
+{
+    return std::visit(
+        [&](const auto& b) -> std::optional<QByteArray> {
+            QStringList names;
+            std::vector<Range> ranges;
+            for (const Section& s : b.sections) {
+                names.append(b.decode(s.name));
+                ranges.push_back({b.lines[s.headerLine].begin, b.sectionEnd(s)});
+            }
+            const auto moved = withNameMoved(b, names, ranges, foldedName(section), toIndex);
+            return moved ? std::optional<QByteArray>(impl_->bytes(*moved)) : std::nullopt;
         },
         impl_->body);
 }

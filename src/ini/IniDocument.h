@@ -64,6 +64,27 @@ public:
     std::optional<QByteArray> withoutKey(const QString& section, const QString& key) const;
     std::optional<QByteArray> withoutSection(const QString& section) const;
 
+    // The first entry of the key becomes newKey=value in its place (what
+    // stands before the key, such as indentation, stays); every other entry
+    // of the key or of newKey in the section goes, so that no other entry
+    // of either name is seen afterwards. Nothing when the entry is missing or
+    // nothing changes. Names as for withValue.
+    std::optional<QByteArray> withEntryReplaced(const QString& section, const QString& key, const QString& newKey,
+                                                const QString& value) const;
+
+    // Reordering: the listed key (or section) moves to place toIndex of its
+    // listing (clamped to the listing), the others keeping their order.
+    // Every entry of the key (every section of the name) moves, in its own
+    // order, so that the one seen stays the one seen: a moved key goes
+    // before the entry of the key that takes its old place, or after the
+    // entry of the last one; a section likewise, with all its lines up to
+    // the next header. Other lines (comments, blank lines, what lies above
+    // the first header) keep their places; a moved line that ends the file
+    // without a line end gets CR LF. Nothing when the key or section is not
+    // listed or already stands there.
+    std::optional<QByteArray> withKeyMoved(const QString& section, const QString& key, qsizetype toIndex) const;
+    std::optional<QByteArray> withSectionMoved(const QString& section, qsizetype toIndex) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

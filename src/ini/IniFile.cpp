@@ -43,6 +43,23 @@ EIniNameException refusedName(const QString& fileName, const QString& section, c
     return EIniNameException(QStringLiteral("Cannot store the key \"%1\" in %2: a key %3").arg(key, where, rule));
 }
 
+// A name as a write stores it, or the refusal of a name the format cannot hold.
+QString storableSectionName(const QString& fileName, const QString& section)
+{
+    QString name = normalizedName(section);
+    if (!isStorableSection(name))
+        throw refusedName(fileName, name, QString());
+    return name;
+}
+
+QString storableKeyName(const QString& fileName, const QString& sectionName, const QString& key)
+{
+    QString name = normalizedName(key);
+    if (!isStorableKey(name))
+        throw refusedName(fileName, sectionName, name);
+    return name;
+}
+
 // The document a write starts from, as it is on disk; a missing file is an
 // empty one.
 std::shared_ptr<const IniDocument> documentToRewrite(const QString& fileName)
@@ -84,13 +101,15 @@ std::optional<WriteLock> lockForRewrite(const QString& fileName)
 }
 
 // One read-modify-write of the file under its write lock. edit gives the
-// file's next bytes, or nothing when nothing changes.
+// file's next bytes, or nothing when nothing changes. True when written.
 template <typename Edit>
-void rewrite(const QString& fileName, Edit edit)
+bool rewrite(const QString& fileName, Edit edit)
 {
     const std::optional<WriteLock> lock = lockForRewrite(fileName);
-    if (const std::optional<QByteArray> bytes = edit(*documentToRewrite(fileName)))
+    const std::optional<QByteArray> bytes = edit(*documentToRewrite(fileName));
+    if (bytes)
         commit(fileName, *bytes);
+    return bytes.has_value();
 }
 
 }  // namespace
@@ -137,17 +156,11 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
 void TIniFile::WriteStrings(const QString& section, const QList<QPair<QString, QString>>& keyValues)
 {
-    const QString sectionName = normalizedName(section);
-    if (!isStorableSection(sectionName))
-        throw refusedName(fileName_, sectionName, QString());
+    const QString sectionName = storableSectionName(fileName_, section);
     QList<QPair<QString, QString>> entries;
     entries.reserve(keyValues.size());
-    for (const auto& [key, value] : keyValues) {
-        QString keyName = normalizedName(key);
-        if (!isStorableKey(keyName))
-            throw refusedName(fileName_, sectionName, keyName);
-        entries.append({std::move(keyName), storableValue(value)});
-    }
+    for (const auto& [key, value] : keyValues)
+        entries.append({storableKeyName(fileName_, sectionName, key), storableValue(value)});
     if (entries.isEmpty())
         return;
     rewrite(fileName_, [&](const IniDocument& document) -> std::optional<QByteArray> {
@@ -177,6 +190,30 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 void TIniFile::EraseSection(const QString& section)
 {
     rewrite(fileName_, [&](const IniDocument& document) { return document.withoutSection(normalizedName(section)); });
+}
+
+bool TIniFile::ReplaceKey(const QString& section, const QString& key, const QString& newKey, const QString& value)
+{
+    const QString sectionName = storableSectionName(fileName_, section);
+    const QString newKeyName = storableKeyName(fileName_, sectionName, newKey);
+    const QString storedValue = storableValue(value);
+    return rewrite(fileName_, [&](const IniDocument& document) {
+        return document.withEntryReplaced(sectionName, normalizedName(key), newKeyName, storedValue);
+    });
+}
+
+bool TIniFile::MoveKey(const QString& section, const QString& key, int toIndex)
+{
+    return rewrite(fileName_, [&](const IniDocument& document) {
+        return document.withKeyMoved(normalizedName(section), normalizedName(key), toIndex);
+    });
+}
+
+bool TIniFile::MoveSection(const QString& section, int toIndex)
+{
+    return rewrite(fileName_, [&](const IniDocument& document) {
+        return document.withSectionMoved(normalizedName(section), toIndex);
+    });
 }
 
 }  // namespace tolvane::ini

@@ -75,6 +75,17 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
+    // Renames a key and gives it a new value where it stands; other entries
+    // of either name in the section go (IniDocument::withEntryReplaced).
+    // Names are refused as by WriteString. False, with nothing written, when
+    // the entry is missing or nothing changes.
+    bool ReplaceKey(const QString& section, const QString& key, const QString& newKey, const QString& value);
+    // Moves a key within its section, or a section within the file, to place
+    // toIndex of its listing (IniDocument::withKeyMoved): one rewrite, every
+    // other byte kept. False, with nothing written, when the key or section
+    // is not listed or already stands there.
+    bool MoveKey(const QString& section, const QString& key, int toIndex);
+    bool MoveSection(const QString& section, int toIndex);
 
 private:
     QString fileName_;

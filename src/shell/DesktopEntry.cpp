@@ -197,6 +197,12 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& text, const QString
             entry.type = value;
         else if (key == u"Name")
             entry.name = value;
+        else if (key.startsWith(u"Name[") && key.endsWith(u']'))
+            entry.localizedNames.insert(key.sliced(5, key.size() - 6).toString(), value);
+        else if (key == u"NoDisplay")
+            entry.noDisplay = value == u"true";
+        else if (key == u"Hidden")
+            entry.hidden = value == u"true";
         else if (key == u"Exec")
             entry.exec = value;
         else if (key == u"TryExec")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -7,12 +8,16 @@
 
 namespace tolvane::shell {
 
-// The keys of a desktop entry's [Desktop Entry] group that launching and
-// icons need. String values are stored with their escapes (\s \n \t \r \\)
-// resolved; localised variants such as Name[de] are not read.
+// The keys of a desktop entry's [Desktop Entry] group that launching, icons
+// and the list of installed applications need. String values are stored
+// with their escapes (\s \n \t \r \\) resolved; of localised variants only
+// those of Name (Name[de] ...) are read.
 struct DesktopEntry {
     QString type;
     QString name;
+    QHash<QString, QString> localizedNames;  // by locale, as in Name[zh_CN]
+    bool noDisplay = false;
+    bool hidden = false;
     QString exec;
     QString tryExec;
     QString icon;

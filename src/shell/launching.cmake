@@ -1,6 +1,7 @@
 # Opening targets, desktop entries, icons and the Linux Platform.
 target_sources(tolvane_shell PRIVATE
   DesktopEntry.h DesktopEntry.cpp
+  InstalledApplications.h InstalledApplications.cpp
   TargetOpener.h TargetOpener.cpp
   Icons.h Icons.cpp
   LinuxPlatform.h LinuxPlatform.cpp)

@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace tolvane::ui {
 
 LaunchButton::LaunchButton(const QString& caption, QWidget* page) : QPushButton(caption, page)
@@ -56,10 +58,44 @@ void LaunchButton::paintEvent(QPaintEvent*)
     }
 }
 
+void LaunchButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->position().toPoint();
+    QPushButton::mousePressEvent(event);
+}
+
 void LaunchButton::mouseMoveEvent(QMouseEvent* event)
 {
     Q_EMIT mouseMoved();
-    QPushButton::mouseMoveEvent(event);
+    if (pressedAt_ && !dragging_
+        && (event->position().toPoint() - *pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        // Up, the button takes the release for no click.
+        setDown(false);
+        setCursor(Qt::ClosedHandCursor);
+    }
+    if (!dragging_)
+        QPushButton::mouseMoveEvent(event);
+}
+
+void LaunchButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QPushButton::mouseReleaseEvent(event);
+        return;
+    }
+    pressedAt_.reset();
+    const bool dropped = std::exchange(dragging_, false);
+    QPushButton::mouseReleaseEvent(event);
+    if (!dropped)
+        return;
+    unsetCursor();
+    const QPoint onPage = mapToParent(event->position().toPoint());
+    const QList<LaunchButton*> buttons = row();
+    for (qsizetype place = 0; place < buttons.size(); ++place)
+        if (buttons[place]->geometry().contains(onPage))
+            requestMove(static_cast<int>(place));
 }
 
 // Focus moved by a key is given with the shortcut reason, which marks the
@@ -73,6 +109,11 @@ void LaunchButton::keyPressEvent(QKeyEvent* event)
         const QPoint at = rect().center();
         QContextMenuEvent request(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
         QApplication::sendEvent(this, &request);
+        return;
+    }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        requestMove(static_cast<int>(row().indexOf(this)) + (event->key() == Qt::Key_Left ? -1 : 1));
         return;
     }
     if (modifiers != Qt::NoModifier) {
@@ -102,12 +143,23 @@ void LaunchButton::keyPressEvent(QKeyEvent* event)
     }
 }
 
+QList<LaunchButton*> LaunchButton::row() const
+{
+    return parentWidget()->findChildren<LaunchButton*>(Qt::FindDirectChildrenOnly);
+}
+
 void LaunchButton::focusNeighbour(int step)
 {
-    const QList<LaunchButton*> row = parentWidget()->findChildren<LaunchButton*>(Qt::FindDirectChildrenOnly);
-    const qsizetype next = row.indexOf(this) + step;
-    if (next >= 0 && next < row.size())
-        row[next]->setFocus(Qt::ShortcutFocusReason);
+    const QList<LaunchButton*> buttons = row();
+    const qsizetype next = buttons.indexOf(this) + step;
+    if (next >= 0 && next < buttons.size())
+        buttons[next]->setFocus(Qt::ShortcutFocusReason);
+}
+
+void LaunchButton::requestMove(int toIndex)
+{
+    if (toIndex >= 0 && toIndex < row().size() && toIndex != row().indexOf(this))
+        Q_EMIT moveRequested(toIndex);
 }
 
 }  // namespace tolvane::ui

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <optional>
+
 namespace tolvane::ui {
 
 // A launch button: the item's icon (32x32) stands above its caption, 15
@@ -11,7 +13,12 @@ namespace tolvane::ui {
 //
 // Keys: Left and Right move the focus to the neighbouring button of the
 // page, Up to the tab row; Return and Enter launch as Space does; the Menu
-// key and Shift+F10 ask for the context menu as a right click does.
+// key and Shift+F10 ask for the context menu as a right click does;
+// Ctrl+Shift+Left and Ctrl+Shift+Right ask to move the item one place.
+//
+// Dragging: a press that moves Qt's start-drag distance is a drag, not a
+// click; released over a button of the same page, it asks to move the item
+// to that button's place.
 class LaunchButton : public QPushButton {
     Q_OBJECT
 public:
@@ -28,14 +35,24 @@ public:
 
 Q_SIGNALS:
     void mouseMoved();
+    // The item is to stand at place toIndex (from 0) of its page.
+    void moveRequested(int toIndex);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The launch buttons of this button's page, in their order.
+    QList<LaunchButton*> row() const;
     void focusNeighbour(int step);
+    void requestMove(int toIndex);
+
+    std::optional<QPoint> pressedAt_;  // while the left button is held
+    bool dragging_ = false;
 
     int imageIndex_ = 0;
     QString hint_;

@@ -12,6 +12,8 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace tolvane::ui {
 
 namespace {
@@ -203,10 +205,41 @@ void MultiRowTabWidget::mousePressEvent(QMouseEvent* event)
         const int index = tabAt(event->position().toPoint());
         if (index >= 0) {
             setCurrentIndex(index);
+            pressedTab_ = index;
+            pressedAt_ = event->position().toPoint();
             return;
         }
     }
     QWidget::mousePressEvent(event);
+}
+
+void MultiRowTabWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressedTab_ >= 0 && !dragging_
+        && (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void MultiRowTabWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && pressedTab_ >= 0) {
+        const int from = std::exchange(pressedTab_, -1);
+        if (std::exchange(dragging_, false)) {
+            unsetCursor();
+            requestMove(from, tabAt(event->position().toPoint()));
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MultiRowTabWidget::requestMove(int from, int to)
+{
+    if (to >= 0 && to < count() && to != from)
+        Q_EMIT tabMoveRequested(from, to);
 }
 
 void MultiRowTabWidget::keyPressEvent(QKeyEvent* event)
@@ -217,6 +250,11 @@ void MultiRowTabWidget::keyPressEvent(QKeyEvent* event)
         const QPoint at = tabRect(current_).center();
         QContextMenuEvent request(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
         QApplication::sendEvent(this, &request);
+        return;
+    }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        requestMove(current_, current_ + (event->key() == Qt::Key_Left ? -1 : 1));
         return;
     }
     if (modifiers == Qt::NoModifier) {

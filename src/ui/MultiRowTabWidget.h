@@ -15,7 +15,11 @@ namespace tolvane::ui {
 //
 // With the focus on the tab row, Left and Right choose the neighbouring tab,
 // Down moves the focus into the page, and the Menu key or Shift+F10 asks for
-// the context menu as a right click on the row does.
+// the context menu as a right click on the row does, and Ctrl+Shift+Left
+// and Ctrl+Shift+Right ask to move the showing tab one place.
+//
+// A tab dragged by Qt's start-drag distance and released over another tab
+// asks to move to that tab's place.
 class MultiRowTabWidget : public QWidget {
     Q_OBJECT
 public:
@@ -44,10 +48,14 @@ public:
 
 Q_SIGNALS:
     void currentChanged(int index);
+    // Tab `from` is to stand at place `to`; the widget itself moves nothing.
+    void tabMoveRequested(int from, int to);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -60,12 +68,17 @@ private:
     void appendTabRect(int naturalWidth);
     void placePages();
     int rowHeight() const;
+    void requestMove(int from, int to);
 
     QStringList captions_;
     std::vector<int> naturalWidths_;  // measured once per caption and font
     std::vector<QRect> tabRects_;
     QStackedWidget* pages_;
     int current_ = -1;
+    // The tab pressed with the left button, where, and whether it is dragged.
+    int pressedTab_ = -1;
+    QPoint pressedAt_;
+    bool dragging_ = false;
 };
 
 }  // namespace tolvane::ui

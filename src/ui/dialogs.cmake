@@ -1,5 +1,6 @@
 # The settings dialog and the About dialog.
 target_sources(tolvane_ui PRIVATE
+  ApplicationPicker.cpp ApplicationPicker.h
   ProgramInfo.h
   u_about.cpp u_about.h
   u_set.cpp u_set.h)

@@ -141,6 +141,8 @@ void Tfrm_panel::buildPopupMenu()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N1 = PopupMenu1->addAction(QStringLiteral("添加按钮"));
     N2 = PopupMenu1->addAction(QStringLiteral("删除按钮"));
+    N9 = PopupMenu1->addAction(QStringLiteral("编辑按钮"));
+    N9->setObjectName(QStringLiteral("N9"));
     N3 = PopupMenu1->addAction(QStringLiteral("打开目录"));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N4"));
     N5 = PopupMenu1->addAction(QStringLiteral("添加分类"));
@@ -167,10 +169,13 @@ void Tfrm_panel::connectHandlers()
 {
     connect(N1, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N1Click));
     connect(N2, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N2Click));
+    connect(N9, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N9Click));
     connect(N3, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N3Click));
     connect(N5, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N5Click));
     connect(N6, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N6Click));
     connect(N8, &QAction::triggered, this, guardedSlot(platform_, this, &Tfrm_panel::N8Click));
+    connect(PageControl1, &MultiRowTabWidget::tabMoveRequested, this,
+            guardedSlot(platform_, this, &Tfrm_panel::PageControl1TabMove));
     connect(Button1, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_panel::Button2Click));
     connect(CheckBox1, &QCheckBox::toggled, this, guardedSlot(platform_, this, &Tfrm_panel::CheckBox1Click));
@@ -326,6 +331,8 @@ LaunchButton* Tfrm_panel::addLaunchButton(QWidget* page, const QString& caption)
     connect(button, &QPushButton::clicked, this, guardedSlot(platform_, [this, button] { LaunchButtonClick(button); }));
     connect(button, &LaunchButton::mouseMoved, this,
             guardedSlot(platform_, [this, button] { LaunchButtonMouseMove(button); }));
+    connect(button, &LaunchButton::moveRequested, this,
+            [this, button](int toIndex) { guarded(platform_, [&] { LaunchButtonMove(button, toIndex); }); });
     return button;
 }
 
@@ -427,6 +434,19 @@ void Tfrm_panel::LaunchButtonMouseMove(LaunchButton* button)
     sp->setPanelText(0, button->hint());
 }
 
+void Tfrm_panel::LaunchButtonMove(LaunchButton* button, int toIndex)
+{
+    const std::optional<QString> category = currentCategory();
+    if (category && PanelCatalogue->moveItem(*category, button->text(), toIndex))
+        RestartPanel();
+}
+
+void Tfrm_panel::PageControl1TabMove(int fromIndex, int toIndex)
+{
+    if (PanelCatalogue->moveCategory(PageControl1->caption(fromIndex), toIndex))
+        RestartPanel();
+}
+
 void Tfrm_panel::showPopupMenu(const QPoint& globalPosition, LaunchButton* item)
 {
     popupItemName_ = item != nullptr ? item->text() : QString();
@@ -444,6 +464,17 @@ void Tfrm_panel::N2Click()
     if (category && !popupItemName_.isEmpty())
         PanelCatalogue->removeItem(*category, popupItemName_);
     RestartPanel();
+}
+
+void Tfrm_panel::N9Click()
+{
+    const std::optional<QString> category = currentCategory();
+    if (!category) {
+        openSettingsDialog(false);
+        return;
+    }
+    newSettingsDialog()->selectItem(*category, popupItemName_);
+    frm_set->exec();
 }
 
 void Tfrm_panel::N3Click()
@@ -483,9 +514,15 @@ void Tfrm_panel::Button2Click()
     openSettingsDialog(false);
 }
 
-void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
+Tfrm_set* Tfrm_panel::newSettingsDialog()
 {
     frm_set = new Tfrm_set(this, platform_, PanelCatalogue->fileName(), [this] { RestartPanel(); });
+    return frm_set;
+}
+
+void Tfrm_panel::openSettingsDialog(bool focusCategoryName)
+{
+    newSettingsDialog();
     if (focusCategoryName)
         frm_set->focusCategoryName();
     frm_set->exec();

@@ -78,6 +78,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N2 = nullptr;
+    QAction* N9 = nullptr;  // "编辑按钮", after "删除按钮"
     QAction* N3 = nullptr;
     QAction* N5 = nullptr;
     QAction* N6 = nullptr;
@@ -110,8 +111,13 @@ public:
 
     void LaunchButtonClick(LaunchButton* button);
     void LaunchButtonMouseMove(LaunchButton* button);
+    // Reordering by drag or Ctrl+Shift+arrow: the catalogue is rewritten and
+    // the panel restarts; a move to where the item already stands does nothing.
+    void LaunchButtonMove(LaunchButton* button, int toIndex);
+    void PageControl1TabMove(int fromIndex, int toIndex);
     void N1Click();
     void N2Click();
+    void N9Click();
     void N3Click();
     void N5Click();
     void N6Click();
@@ -154,6 +160,8 @@ private:
     // The category of the tab that is showing; none without tabs.
     std::optional<QString> currentCategory() const;
     QString positionFileName() const;
+    // A new settings dialog, kept in frm_set.
+    Tfrm_set* newSettingsDialog();
     void openSettingsDialog(bool focusCategoryName);
     void switchCategoryByKey(int step);
     void receiveAnnouncements(const QStringList& titles, const QStringList& links);

@@ -2,6 +2,8 @@
 
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/PathNames.h"
+#include "shell/InstalledApplications.h"
+#include "ui/ApplicationPicker.h"
 #include "ui/ErrorBoundary.h"
 
 #include <QFileDialog>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -27,6 +30,9 @@ const QString EightItemNotice = QStringLiteral("每个分类最多添加八个�
 const QString AddCategoryFirst = QStringLiteral("提示：请先添加分类");
 const QString SelectCategoryFirst = QStringLiteral("提示：请先选择分类");
 const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除的项目");
+const QString SelectItemToEdit = QStringLiteral("提示：请选择要修改的项目");
+const QString SelectItemToMove = QStringLiteral("提示：请选择要移动的项目");
+const QString NameTaken = QStringLiteral("提示：该分类已有同名项目");
 
 // The hint for a name the catalogue cannot hold, naming the character.
 QString nameProblemHint(const QString& whatName, const catalogue::NameProblem& problem)
@@ -80,6 +86,14 @@ void Tfrm_set::buildControls()
     Button4 = makeButton(GroupBox2, "Button4", QStringLiteral("删除"), {97, 232, 75, 25});
     Button5 = makeButton(GroupBox2, "Button5", QStringLiteral("浏览"), {178, 232, 75, 25});
 
+    // The edit and order buttons stand in the free room beside the lists.
+    Button8 = makeButton(GroupBox1, "Button8", QStringLiteral("上移"), {95, 205, 46, 25});
+    Button9 = makeButton(GroupBox1, "Button9", QStringLiteral("下移"), {95, 236, 46, 25});
+    Button10 = makeButton(GroupBox2, "Button10", QStringLiteral("上移"), {16, 153, 75, 23});
+    Button11 = makeButton(GroupBox2, "Button11", QStringLiteral("下移"), {97, 153, 75, 23});
+    Button6 = makeButton(GroupBox2, "Button6", QStringLiteral("修改"), {178, 153, 75, 23});
+    Button7 = makeButton(GroupBox2, "Button7", QStringLiteral("程序…"), {256, 232, 43, 25});
+
     sp = place(new QStatusBar(this), "sp", {0, 273, 446, 19});
     sp->setSizeGripEnabled(false);
     spPanel = new QLabel(EightItemNotice);
@@ -94,8 +108,15 @@ void Tfrm_set::buildControls()
     connect(Button3, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button3Click));
     connect(Button4, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button4Click));
     connect(Button5, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button7Click));
+    connect(Button8, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button8Click));
+    connect(Button9, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button9Click));
+    connect(Button10, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button10Click));
+    connect(Button11, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_set::Button11Click));
 
-    QWidget* const tabOrder[] = {Edit1, Button1, ListBox1, Button2, lv, Edit2, Edit3, Button3, Button4, Button5};
+    QWidget* const tabOrder[] = {Edit1,    Button1, ListBox1, Button2, Button8, Button9, lv,      Button10,
+                                 Button11, Edit2,   Edit3,    Button3, Button4, Button5, Button7, Button6};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Edit1->setFocus();
@@ -110,6 +131,22 @@ void Tfrm_set::reject()
 void Tfrm_set::focusCategoryName()
 {
     Edit1->setFocus();
+}
+
+void Tfrm_set::selectItem(const QString& category, const QString& item)
+{
+    const QList<QListWidgetItem*> rows = ListBox1->findItems(category, Qt::MatchExactly);
+    if (rows.isEmpty())
+        return;
+    ListBox1->setCurrentItem(rows.first());
+    selectItemRow(item);
+}
+
+void Tfrm_set::selectItemRow(const QString& item)
+{
+    const QList<QTreeWidgetItem*> rows = lv->findItems(item, Qt::MatchExactly, 0);
+    if (!rows.isEmpty())
+        lv->setCurrentItem(rows.first());
 }
 
 void Tfrm_set::FormCreate()
@@ -218,6 +255,114 @@ void Tfrm_set::Button4Click()
     SettingsChanged = 1;
     Edit2->clear();
     Edit3->clear();
+}
+
+void Tfrm_set::Button6Click()
+{
+    if (Edit1->text().isEmpty()) {
+        showHint(SelectCategoryFirst);
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = lv->selectedItems();
+    if (selected.isEmpty()) {
+        showHint(SelectItemToEdit);
+        return;
+    }
+    if (refuseUnstorableNames(Edit1->text(), Edit2->text()))
+        return;
+    QTreeWidgetItem* row = selected.first();
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* other = lv->topLevelItem(i);
+        if (other != row && catalogue::isSameName(other->text(0), Edit2->text())) {
+            showHint(NameTaken);
+            Edit2->setFocus();
+            return;
+        }
+    }
+    if (!SettingsCatalogue.replaceItem(Edit1->text(), row->text(0), Edit2->text(), Edit3->text()))
+        return;
+    SettingsChanged = 1;
+    row->setText(0, Edit2->text());
+    row->setText(1, Edit3->text());
+}
+
+void Tfrm_set::Button7Click()
+{
+    const QList<shell::InstalledApplication> applications =
+        shell::installedApplications(shell::applicationDirectories(), shell::localeKeys(QLocale::system().name()));
+    ApplicationPicker picker(this, platform_, applications);
+    picker.exec();
+    if (const std::optional<shell::InstalledApplication> chosen = picker.chosen()) {
+        Edit2->setText(chosen->name);
+        Edit3->setText(chosen->filePath);
+    }
+}
+
+void Tfrm_set::Button8Click()
+{
+    moveSelectedCategory(-1);
+}
+
+void Tfrm_set::Button9Click()
+{
+    moveSelectedCategory(1);
+}
+
+void Tfrm_set::Button10Click()
+{
+    moveSelectedItem(-1);
+}
+
+void Tfrm_set::Button11Click()
+{
+    moveSelectedItem(1);
+}
+
+void Tfrm_set::moveSelectedCategory(int step)
+{
+    const int row = selectedCategoryRow();
+    if (row < 0) {
+        showHint(SelectCategoryFirst);
+        return;
+    }
+    // Only a category in the file has a place to move to; one added in this
+    // dialog gets its place with its first item, at the end.
+    const QString name = ListBox1->item(row)->text();
+    const qsizetype place = SettingsCatalogue.categories().indexOf(name);
+    if (place < 0 || !SettingsCatalogue.moveCategory(name, static_cast<int>(place) + step))
+        return;
+    SettingsChanged = 1;
+    // The file's categories in their new order, then the rows not yet in it.
+    QStringList rows = SettingsCatalogue.categories();
+    for (int i = 0; i < ListBox1->count(); ++i)
+        if (!rows.contains(ListBox1->item(i)->text()))
+            rows << ListBox1->item(i)->text();
+    {
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->clear();
+        ListBox1->addItems(rows);
+    }
+    ListBox1->setCurrentRow(static_cast<int>(rows.indexOf(name)));
+}
+
+void Tfrm_set::moveSelectedItem(int step)
+{
+    if (Edit1->text().isEmpty()) {
+        showHint(SelectCategoryFirst);
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = lv->selectedItems();
+    if (selected.isEmpty()) {
+        showHint(SelectItemToMove);
+        return;
+    }
+    const QString item = selected.first()->text(0);
+    const qsizetype place = SettingsCatalogue.items(Edit1->text()).indexOf(item);
+    if (place < 0 || !SettingsCatalogue.moveItem(Edit1->text(), item, static_cast<int>(place) + step))
+        return;
+    SettingsChanged = 1;
+    ShowCategoryItems(Edit1->text());
+    selectItemRow(item);
 }
 
 QFileDialog* Tfrm_set::openFileDialog()

@@ -37,6 +37,10 @@ public:
     // has no category yet.
     void focusCategoryName();
 
+    // Chooses the category's row and the item's row, as clicks on them would,
+    // so that the item's name and target stand in the boxes for editing.
+    void selectItem(const QString& category, const QString& item);
+
     // Escape, the close box and a window-manager close all end here.
     void reject() override;
 
@@ -51,6 +55,15 @@ private:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    // Edits: "修改" replaces the chosen item in place; "上移" and "下移" move
+    // the chosen category or item one place.
+    void Button6Click();
+    // "程序…": fills the boxes from an installed application's desktop entry.
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
     void FormCloseQuery();
 
     QFileDialog* openFileDialog();
@@ -58,6 +71,9 @@ private:
     void showHint(const QString& text);
     // Shows which character keeps a name out of the catalogue; true when one does.
     bool refuseUnstorableNames(const QString& category, const std::optional<QString>& item);
+    void moveSelectedCategory(int step);
+    void moveSelectedItem(int step);
+    void selectItemRow(const QString& item);
 
     shell::Platform& platform_;
     std::function<void()> restartPanel_;
@@ -79,6 +95,12 @@ private:
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button5;
+    QPushButton* Button6;
+    QPushButton* Button7;
+    QPushButton* Button8;
+    QPushButton* Button9;
+    QPushButton* Button10;
+    QPushButton* Button11;
     QStatusBar* sp;
     QLabel* spPanel;
     QFileDialog* od = nullptr;

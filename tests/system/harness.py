@@ -180,6 +180,9 @@ class Geometry:
     width: int
     height: int
 
+    def contains(self, x, y):
+        return self.left <= x < self.left + self.width and self.top <= y < self.top + self.height
+
 
 def read_ini(path):
     """The sections and keys of an INI file as nested dicts (keys lower case)."""

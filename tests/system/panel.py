@@ -37,7 +37,7 @@ STATUS_BAR = (120 + 165, 104 + 9)
 
 # The context menu's commands in their order; separators are skipped by
 # the arrow keys.
-MENU_COMMANDS = ("添加按钮", "删除按钮", "打开目录", "添加分类", "删除分类", "退出")
+MENU_COMMANDS = ("添加按钮", "删除按钮", "编辑按钮", "打开目录", "添加分类", "删除分类", "退出")
 
 
 def panel_at(left, top):

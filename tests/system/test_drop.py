@@ -4,57 +4,14 @@ become buttons, and each button opens the file it was made from. Under
 openbox, xfwm4 and a GNOME Wayland session, where both programs are
 clients of the compositor's XWayland."""
 
-import os
-import subprocess
-import time
-import unittest
-
 import harness
+from dragging import drag_and_drop, source_middle, start_drag_source
 from panel import NestedWaylandSessionTest, PanelSessionTest, client_point, launch_button_point
 from targets import Recorder, make_default_handler
-
-SOURCE_AT = (700, 500)
-SOURCE_SIZE = 120
 
 
 class DropChecks:
     """The story, run once per window manager by the classes below."""
-
-    def start_drag_source(self, paths):
-        binary = os.environ.get("TOLVANE_DRAG_SOURCE_BIN")
-        if not binary:
-            raise RuntimeError("TOLVANE_DRAG_SOURCE_BIN names no binary")
-        log = open(self.session.root / f"{self.case_name}-source.log", "wb")
-        self.addCleanup(log.close)
-        source = harness.start_group(
-            [binary, str(SOURCE_AT[0]), str(SOURCE_AT[1]), *map(str, paths)],
-            env=self.session.env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        self.addCleanup(harness._kill_group, source)
-        window = harness.wait_until(
-            lambda: (self.session.windows_named("tolvane-drag-source", source.pid) or [None])[0],
-            10, what="drag source shown")
-        return source, self.session.client_geometry(window)
-
-    def drag_and_drop(self, start, end):
-        """Presses on start, moves in small steps to end and lets go there,
-        with the pauses a hand leaves for the XDND messages between the two
-        programs."""
-        session = self.session
-        session.move_pointer(*start)
-        time.sleep(0.2)
-        session.input("mousedown", "1")
-        time.sleep(0.3)
-        steps = 25
-        for step in range(1, steps + 1):
-            session.move_pointer(start[0] + (end[0] - start[0]) * step // steps,
-                                 start[1] + (end[1] - start[1]) * step // steps)
-            time.sleep(0.03)
-        # A few moves over the target: the drop goes where the last status
-        # said it is welcome.
-        for dx in (1, 2, 3):
-            session.move_pointer(end[0] + dx, end[1])
-            time.sleep(0.1)
-        session.input("mouseup", "1")
 
     def test_dropped_files_with_awkward_names_become_buttons_that_open_them(self):
         report = self.targets / "[2024] report.pdf"
@@ -74,9 +31,8 @@ class DropChecks:
         window = self.program.start().panel()
         panel = self.session.geometry(window)
 
-        source, source_geometry = self.start_drag_source(dropped)
-        self.drag_and_drop((source_geometry.left + SOURCE_SIZE // 2, source_geometry.top + SOURCE_SIZE // 2),
-                           client_point(panel, (300, 60)))
+        source, source_geometry = start_drag_source(self, dropped)
+        drag_and_drop(self.session, source_middle(source_geometry), client_point(panel, (300, 60)))
         window = self.program.follow_restart()
 
         lines = self.program.catalogue_file.read_text(encoding="utf-8").splitlines()

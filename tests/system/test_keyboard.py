@@ -44,7 +44,7 @@ class KeyboardChecks:
         self.session.key("Menu")
         harness.wait_until(lambda: set(self.session.windows_of(self.program.process.pid)) - before,
                            5, what="context menu shown")
-        self.session.key("Down", "Down", "Down", "Return")
+        self.session.key("Down", "Down", "Down", "Down", "Return")
         self.assertEqual(file_manager.wait_for_runs(), [f"run {folder}"])
         self.assertTrue(self.program.running())
 

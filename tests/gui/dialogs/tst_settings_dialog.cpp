@@ -211,6 +211,12 @@ private Q_SLOTS:
             {"Button3", "GroupBox2", {16, 232, 75, 25}, QStringLiteral("添加")},
             {"Button4", "GroupBox2", {97, 232, 75, 25}, QStringLiteral("删除")},
             {"Button5", "GroupBox2", {178, 232, 75, 25}, QStringLiteral("浏览")},
+            {"Button6", "GroupBox2", {178, 153, 75, 23}, QStringLiteral("修改")},
+            {"Button7", "GroupBox2", {256, 232, 43, 25}, QStringLiteral("程序…")},
+            {"Button8", "GroupBox1", {95, 205, 46, 25}, QStringLiteral("上移")},
+            {"Button9", "GroupBox1", {95, 236, 46, 25}, QStringLiteral("下移")},
+            {"Button10", "GroupBox2", {16, 153, 75, 23}, QStringLiteral("上移")},
+            {"Button11", "GroupBox2", {97, 153, 75, 23}, QStringLiteral("下移")},
             {"sp", "frm_set", {0, 273, 446, 19}, {}},
         };
         for (const auto& expected : controls) {
@@ -243,8 +249,9 @@ private Q_SLOTS:
     void tabOrderRunsFromTheCategoryNameBox()
     {
         openDialog();
-        const QStringList expected{"Edit1", "Button1", "ListBox1", "Button2", "lv",
-                                   "Edit2", "Edit3",   "Button3",  "Button4", "Button5"};
+        const QStringList expected{"Edit1",   "Button1",  "ListBox1", "Button2", "Button8", "Button9",
+                                   "lv",      "Button10", "Button11", "Edit2",   "Edit3",   "Button3",
+                                   "Button4", "Button5",  "Button7",  "Button6"};
         QCOMPARE(dialog->focusWidget(), edit("Edit1"));
         QStringList order;
         QWidget* widget = edit("Edit1");
@@ -573,6 +580,76 @@ private Q_SLOTS:
         QVERIFY(platform.errors.isEmpty());
         dialog->close();
         QCOMPARE(restarts, 0);
+    }
+
+    void editingReplacesTheChosenItemInItsPlaceUnderTheNameRules()
+    {
+        writeCatalogue("; mine\r\n[Tools]\r\nEditor=/usr/bin/editor\r\nShell=/bin/sh\r\nTop=/usr/bin/top\r\n");
+        openDialog();
+        dialog->selectItem(QStringLiteral("Tools"), QStringLiteral("Shell"));
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("Tools"));
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("Shell"));
+        QCOMPARE(edit("Edit3")->text(), QStringLiteral("/bin/sh"));
+
+        // The name of another item of the category, in any case, and a name
+        // the file cannot hold are refused with a hint; nothing is written.
+        const QByteArray before = catalogueBytes();
+        for (const auto& [name, expectedHint] :
+             {std::pair{QStringLiteral("editor"), QStringLiteral("提示：该分类已有同名项目")},
+              std::pair{QStringLiteral("a=b"), QStringLiteral("提示：显示名称不能包含“=”")}}) {
+            edit("Edit2")->setText(name);
+            click("Button6");
+            QCOMPARE(hint(), expectedHint);
+            QCOMPARE(catalogueBytes(), before);
+        }
+
+        fill(QStringLiteral("Tools"), QStringLiteral("Bash"), QStringLiteral("/bin/bash"));
+        click("Button6");
+        QCOMPARE(catalogueBytes(), QByteArray("; mine\r\n[Tools]\r\nEditor=/usr/bin/editor\r\nBash=/bin/bash\r\n"
+                                              "Top=/usr/bin/top\r\n"));
+        QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Bash=/bin/bash", "Top=/usr/bin/top"}));
+        dialog->reject();
+        QCOMPARE(restarts, 1);
+    }
+
+    void editingWithoutAChosenItemExplainsWhy()
+    {
+        writeCatalogue(Fixture);
+        openDialog();
+        click("Button6");
+        QCOMPARE(hint(), SelectCategoryFirst);
+        clickCategory(QStringLiteral("Tools"));
+        click("Button6");
+        QCOMPARE(hint(), QStringLiteral("提示：请选择要修改的项目"));
+        click("Button11");
+        QCOMPARE(hint(), QStringLiteral("提示：请选择要移动的项目"));
+        QCOMPARE(catalogueBytes(), Fixture);
+        dialog->reject();
+        QCOMPARE(restarts, 0);
+    }
+
+    void upAndDownMoveTheChosenCategoryAndItemInTheFile()
+    {
+        writeCatalogue(Fixture);
+        openDialog();
+        edit("Edit1")->setText(QStringLiteral("New"));
+        click("Button1");
+        clickCategory(QStringLiteral("Web"));
+        click("Button8");
+        // Past the first place nothing moves; a category not yet in the file
+        // keeps its row after the file's.
+        click("Button8");
+        QCOMPARE(categoryRows(), QStringList({"Web", "Tools", "New"}));
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("Web"));
+        clickCategory(QStringLiteral("Tools"));
+        clickItemRow(0);
+        click("Button11");
+        QCOMPARE(itemRows(), QStringList({"Shell=/bin/sh", "Editor=/usr/bin/editor"}));
+        QCOMPARE(child<QTreeWidget>("lv")->selectedItems().value(0)->text(0), QStringLiteral("Editor"));
+        QCOMPARE(catalogueBytes(), QByteArray("[Web]\r\nHome=http://example.org/\r\n"
+                                              "[Tools]\r\nShell=/bin/sh\r\nEditor=/usr/bin/editor\r\n"));
+        dialog->reject();
+        QCOMPARE(restarts, 1);
     }
 
     void aFailedRestartIsShownAndTheDialogStillCloses_data()

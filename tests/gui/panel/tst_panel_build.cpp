@@ -73,7 +73,8 @@ void PanelBuildTest::layoutMatchesTheWindowDesign()
     QStringList menu;
     for (QAction* action : panel.PopupMenu1->actions())
         menu << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(menu, (QStringList{"添加按钮", "删除按钮", "打开目录", "-", "添加分类", "删除分类", "-", "退出"}));
+    QCOMPARE(menu,
+             (QStringList{"添加按钮", "删除按钮", "编辑按钮", "打开目录", "-", "添加分类", "删除分类", "-", "退出"}));
 
     QCOMPARE(panel.Timer1.interval(), 500);
     QCOMPARE(panel.Timer2.interval(), 500);

@@ -227,9 +227,8 @@ void PanelCommandsTest::menuKeyOpensTheSameMenuAsARightClick()
         QTest::keyClick(calc, key, modifiers);
         QTRY_VERIFY(panel.PopupMenu1->isVisible());
         // "打开目录" acts on the focused button's item, as after a right click.
-        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
-        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
-        QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
+        for (int down = 0; down < 4; ++down)
+            QTest::keyClick(panel.PopupMenu1, Qt::Key_Down);
         QCOMPARE(panel.PopupMenu1->activeAction(), panel.N3);
         QTest::keyClick(panel.PopupMenu1, Qt::Key_Return);
         QVERIFY(!panel.PopupMenu1->isVisible());
