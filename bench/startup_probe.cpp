@@ -15,6 +15,7 @@
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
+#include "shell/WindowSystemChoice.h"
 #include "ui/LaunchButton.h"
 #include "ui/u_main.h"
 
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -51,6 +53,7 @@ private:
 
 int main(int argc, char* argv[])
 {
+    const tolvane::shell::WindowSystemKind windowSystemKind = tolvane::shell::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     tolvane::shell::ensureIconTheme();
@@ -71,8 +74,11 @@ int main(int argc, char* argv[])
     }
 
     tolvane::shell::LinuxPlatform platform;
-    tolvane::ui::Tfrm_panel panel(platform, {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
-                                             QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
+    const std::unique_ptr<tolvane::shell::WindowSystem> windowSystem =
+        tolvane::shell::makeWindowSystem(windowSystemKind);
+    tolvane::ui::Tfrm_panel panel(platform, *windowSystem,
+                                  {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
+                                   QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});
     QuitAtFirstPaint quitAtFirstPaint;
     PaintCounter counter(&panel);
     if (countPaints) {

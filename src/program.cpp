@@ -2,10 +2,12 @@
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
 #include "shell/QtTranslation.h"
+#include "shell/RestartScript.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
 #include "shell/WindowSystemChoice.h"
 #include "shell/WindowSystemDecision.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/u_main.h"
 
 #include <QApplication>
@@ -96,6 +98,8 @@ PanelClaim claimThePanel(const QString& dataDirectory)
     case SingleInstance::Claim::Granted:
         return {std::move(guard), std::nullopt};
     case SingleInstance::Claim::HandedOver:
+        // Every start clears what an earlier restart left here.
+        tolvane::shell::removeRestartScript(tolvane::shell::kRestartScriptName);
         return {nullptr, 0};
     case SingleInstance::Claim::Busy:
         break;
@@ -129,14 +133,14 @@ int main(int argc, char* argv[])
     try {
         windowSystem = tolvane::shell::makeWindowSystem(windowSystemKind);
     } catch (const std::runtime_error& e) {
-        platform.showError(QString::fromLocal8Bit(e.what()));
+        platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));
         return 1;
     }
     QString dataDirectory;
     try {
         dataDirectory = tolvane::shell::prepareDataLocation(location);
     } catch (const std::runtime_error& e) {
-        platform.showError(QString::fromLocal8Bit(e.what()));
+        platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));
         return 1;
     }
     tolvane::ui::Tfrm_panel panel(platform, *windowSystem,

@@ -4,6 +4,7 @@
 #include "ini/IniDocument.h"
 #include "ini/IniFileCache.h"
 #include "ini/IniText.h"
+#include "ini/Log.h"
 #include "ini/WriteLock.h"
 
 #include <QFile>
@@ -182,8 +183,11 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
         rewrite(fileName_, [&](const IniDocument& document) {
             return document.withoutKey(normalizedName(section), normalizedName(key));
         });
-    } catch (const EIniFileException&) {
-        // Callers rely on a refused removal passing unreported; the entry stays.
+    } catch (const EIniFileException& refused) {
+        // Callers rely on a refused removal passing unreported; the entry
+        // stays, and the reason goes to the log.
+        qCWarning(lcIni).noquote().nospace()
+            << "cannot delete " << key << " from " << section << ": " << refused.message();
     }
 }
 

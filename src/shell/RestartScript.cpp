@@ -1,5 +1,7 @@
 #include "shell/RestartScript.h"
 
+#include "shell/Log.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,6 +37,16 @@ void writeRestartScript(const QString& fileName, const QString& text)
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error("Unable to write to " + fullPath.toStdString());
+}
+
+void removeRestartScript(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return;
+    QFile script(fileName);
+    if (!script.remove())
+        qCWarning(lcShell).noquote() << "the leftover restart script" << QFileInfo(fileName).absoluteFilePath()
+                                     << "stays:" << script.errorString();
 }
 
 }  // namespace tolvane::shell

@@ -8,6 +8,9 @@
 // end and starts the program file again.
 namespace tolvane::shell {
 
+// The script's name, in the current directory.
+inline const QString kRestartScriptName = QStringLiteral("mirttemp.bat");
+
 // Quotes text as one word for sh: 'a'\''b'. Nothing inside the quotes keeps a
 // special meaning to the shell.
 QString shellQuote(const QString& text);
@@ -24,5 +27,9 @@ QString restartScriptText(const QString& programPath, qint64 oldPid);
 // <reason>" when the file cannot be created, and "Unable to write to <full
 // path>" when writing fails.
 void writeRestartScript(const QString& fileName, const QString& text);
+
+// Removes a script that an earlier restart left in the current directory, as
+// every start does. One that stays is logged: the next restart truncates it.
+void removeRestartScript(const QString& fileName);
 
 }  // namespace tolvane::shell

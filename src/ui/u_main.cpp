@@ -22,8 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -367,8 +365,7 @@ void Tfrm_panel::SavePanelPosition()
 
 void Tfrm_panel::RemoveRestartScript()
 {
-    if (QFileInfo(kRestartScriptName).isFile())
-        QFile::remove(kRestartScriptName);
+    shell::removeRestartScript(kRestartScriptName);
 }
 
 void Tfrm_panel::RestartPanel()

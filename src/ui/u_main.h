@@ -3,6 +3,7 @@
 #include "announcements/Rotation.h"
 #include "catalogue/Catalogue.h"
 #include "shell/Platform.h"
+#include "shell/RestartScript.h"
 #include "shell/WindowSystem.h"
 
 #include <QIcon>
@@ -51,7 +52,7 @@ public:
     static constexpr int kClientWidth = 652;
     static constexpr int kClientHeight = 123;
     static constexpr int kBorder = 1;
-    static inline const QString kRestartScriptName = QStringLiteral("mirttemp.bat");
+    static inline const QString kRestartScriptName = shell::kRestartScriptName;
 
     // Lays the window out and runs FormCreate; the caller shows it.
     Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSystem, PanelEnvironment environment);

@@ -14,10 +14,10 @@ from panel import HIDDEN_TOP, PanelSessionTest, choose_from_context_menu, launch
 class SinglePanelChecks:
     """The stories, run once per window manager by the classes below."""
 
-    def second_start(self):
-        """Starts the program once more from its directory; returns its exit
-        code and what it wrote."""
-        result = subprocess.run([str(self.program.executable)], cwd=self.program.directory,
+    def second_start(self, cwd=None):
+        """Starts the program once more, from its directory unless cwd says
+        otherwise; returns its exit code and what it wrote."""
+        result = subprocess.run([str(self.program.executable)], cwd=cwd or self.program.directory,
                                 env=self.session.env, stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=30)
         return result.returncode, result.stderr
@@ -33,8 +33,14 @@ class SinglePanelChecks:
         self.session.wait_for_geometry(window, panel_at(100, HIDDEN_TOP))
         first_pid = self.program.process.pid
 
+        # The second start clears a restart script left in its current
+        # directory, as every start does, also when it only hands over.
+        elsewhere = self.session.root / f"{self.case_name}-cwd"
+        elsewhere.mkdir()
+        (elsewhere / "mirttemp.bat").write_text("#!/bin/sh\nexit\n")
         with TopEdgeSampler(self.session, window) as tops:
-            self.assertEqual(self.second_start(), (0, ""))
+            self.assertEqual(self.second_start(cwd=elsewhere), (0, ""))
+        self.assertFalse((elsewhere / "mirttemp.bat").exists())
         # Revealed at the top edge as the pointer would reveal it; the
         # pointer is away, so the docking rules hide it again afterwards.
         harness.wait_until(lambda: 0 in tops(), 5, what="panel revealed")

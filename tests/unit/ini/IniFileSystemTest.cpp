@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 
 #include <csignal>
@@ -44,6 +46,23 @@ protected:
     }
 };
 
+// The warnings logged while `act` runs, each as "category: message".
+QStringList warningsOf(const std::function<void()>& act)
+{
+    static QStringList* captured = nullptr;
+    QStringList lines;
+    captured = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtWarningMsg)
+                *captured << QString::fromUtf8(context.category) + QStringLiteral(": ") + message;
+        });
+    act();
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+    return lines;
+}
+
 // Root passes every access() check, so the mode bits are what refuses here.
 TEST_F(TIniFileRefusal, ReadOnlyFile)
 {
@@ -53,7 +72,9 @@ TEST_F(TIniFileRefusal, ReadOnlyFile)
 
     EXPECT_EQ(messageOf([&] { ini.WriteString("A", "j", "2"); }), refusal(path()));
     EXPECT_EQ(messageOf([&] { ini.EraseSection("a"); }), refusal(path()));
-    EXPECT_NO_THROW(ini.DeleteKey("A", "k"));
+    const QStringList logged = warningsOf([&] { EXPECT_NO_THROW(ini.DeleteKey("A", "k")); });
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0], "tolvane.ini: cannot delete k from A: " + refusal(path()));
     EXPECT_NO_THROW(ini.EraseSection("missing"));
     EXPECT_EQ(readBytes(), kCatalogue);
     EXPECT_EQ(modeOf(path()), 0444u);

@@ -57,7 +57,10 @@ class TolvaneIniTool(unittest.TestCase):
         code, out, err = run(self.file, "set", "A", "k", "2")
         self.assertEqual((code, out, err), (1, "", "Unable to write to %s\n" % self.file))
         self.assertEqual(run(self.file, "get", "A", "k"), (0, "1\n", ""))
-        self.assertEqual(run(self.file, "delete", "A", "k"), (0, "", ""))
+        # A refused removal leaves the entry and passes as the engine's
+        # callers expect, with the reason in the log.
+        self.assertEqual(run(self.file, "delete", "A", "k"),
+                         (0, "", "tolvane.ini: cannot delete k from A: Unable to write to %s\n" % self.file))
         self.assertEqual(run(self.file, "erase", "A")[0], 1)
 
     def test_a_bare_file_name_is_the_file_beside_a_writable_program(self):

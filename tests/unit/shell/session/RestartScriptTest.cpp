@@ -3,6 +3,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gmock/gmock.h>
@@ -113,6 +114,19 @@ TEST_F(RestartScriptRun, WriteCreatesOrTruncatesAndReportsAFolderInTheWay)
     ASSERT_TRUE(QDir::setCurrent(path("work")));
     EXPECT_THAT(testing::runtimeErrorOf([] { writeRestartScript(QStringLiteral("mirttemp.bat"), QString()); }),
                 HasSubstr("Cannot create file " + path("work/mirttemp.bat").toStdString() + ". "));
+}
+
+TEST_F(RestartScriptRun, RemoveTakesALeftoverScriptAndLeavesAFolderOfItsName)
+{
+    writeRestartScript(path("mirttemp.bat"), QStringLiteral("exit\n"));
+    removeRestartScript(path("mirttemp.bat"));
+    EXPECT_FALSE(QFileInfo::exists(path("mirttemp.bat")));
+    // Nothing there is no error either.
+    removeRestartScript(path("mirttemp.bat"));
+
+    ASSERT_TRUE(QDir().mkpath(path("work/mirttemp.bat")));
+    removeRestartScript(path("work/mirttemp.bat"));
+    EXPECT_TRUE(QFileInfo(path("work/mirttemp.bat")).isDir());
 }
 
 }  // namespace
