@@ -80,5 +80,31 @@ class LayerSurfaceTest(SwaySessionTest):
         self.assertIn("This session would run it as xwayland: TOLVANE_PLATFORM=x11", output)
 
 
+class EdgeDockingTest(SwaySessionTest):
+    """A panel placed at an edge hides there leaving its strip, comes back
+    while the pointer rests on the strip and hides again once it leaves:
+    with the pointer known only from entering and leaving the panel."""
+
+    # (start position, the strip left while hidden, a point on the strip)
+    EDGES = {
+        "top": ((200, 0), harness.Geometry(200, 0, PANEL_WIDTH, 3), (400, 1)),
+        "right": ((harness.SCREEN_WIDTH - PANEL_WIDTH, 300),
+                  harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT),
+                  (harness.SCREEN_WIDTH - 2, 350)),
+    }
+
+    def test_hides_to_its_strip_and_is_revealed_by_the_pointer(self):
+        for edge, (start, strip, on_strip) in self.EDGES.items():
+            with self.subTest(edge=edge):
+                self.program.write_position(*start)
+                self.program.start()
+                self.session.wait_for_drawn_area(strip, timeout=15)
+                self.session.move_pointer(*on_strip)
+                self.session.wait_for_drawn_area(panel_at(*start))
+                self.session.move_pointer(*POINTER_AWAY)
+                self.session.wait_for_drawn_area(strip)
+                self.program.stop()
+
+
 if __name__ == "__main__":
-    unittest.main()
+    harness.main_isolated()

@@ -2,9 +2,9 @@
 
 #include "shell/wayland/Connection.h"
 #include "shell/wayland/LayerSurface.h"
+#include "shell/wayland/PointerTracker.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -20,9 +20,20 @@ docking::Rect toRect(const QRect& rect)
     return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
 
+QWidget* widgetOf(const QWindow* window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-WaylandWindowSystem::WaylandWindowSystem() : connection_(std::make_unique<Connection>()) {}
+WaylandWindowSystem::WaylandWindowSystem()
+    : connection_(std::make_unique<Connection>()), pointer_(std::make_unique<PointerTracker>())
+{}
 
 WaylandWindowSystem::~WaylandWindowSystem()
 {
@@ -48,6 +59,7 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
     // Without a shell role of Qt's the window can take the layer role.
     panel->setWindowFlag(Qt::BypassWindowManagerHint, true);
     panel->winId();
+    panel_ = panel;
     QScreen* screen = panelScreen();
     const QRect geometry(panel->pos(), panel->frameSize());
     panelSurface_ = new LayerSurface(*connection_, panel->windowHandle(), Connection::outputOf(screen), geometry.size(),
@@ -77,8 +89,7 @@ void WaylandWindowSystem::activateOnPress(QWidget*, unsigned long)
 
 std::optional<QPoint> WaylandWindowSystem::cursorPos()
 {
-    // The last point seen over one of the program's surfaces.
-    return QCursor::pos();
+    return pointer_->lastPoint();
 }
 
 PointerTraits WaylandWindowSystem::pointerTraits() const
@@ -88,7 +99,16 @@ PointerTraits WaylandWindowSystem::pointerTraits() const
 
 QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
 {
-    return QApplication::topLevelAt(point);
+    // The compositor said which surface the pointer is in: that holds at its
+    // point whatever Qt believes of the windows' positions.
+    if (pointer_->window() != nullptr && pointer_->lastPoint() == point)
+        return widgetOf(pointer_->window());
+    // Elsewhere only the panel's place is known, since the compositor tells
+    // no client where it put a toplevel; on the top layer the panel stands
+    // above every ordinary window.
+    if (panel_ != nullptr && panel_->isVisible() && QRect(panelPosition(panel_), panel_->frameSize()).contains(point))
+        return panel_;
+    return nullptr;
 }
 
 docking::ScreenLayout WaylandWindowSystem::screenLayout()

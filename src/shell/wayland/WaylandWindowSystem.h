@@ -13,12 +13,14 @@ namespace tolvane::shell::wayland {
 
 class Connection;
 class LayerSurface;
+class PointerTracker;
 
 // The seam on a Wayland compositor that offers the layer shell: the panel is
 // a layer surface on the top layer of the primary output (the output Qt
 // names first), placed by anchors and margins (LayerPlacement.h). The
 // compositor tells a client no positions, so the panel's position is the one
-// last given, and the pointer is known only over the program's own surfaces.
+// last given, and the pointer is known only over the program's own surfaces
+// (PointerTracker.h).
 // Needs the QApplication on the wayland platform with
 // QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
 class WaylandWindowSystem : public WindowSystem {
@@ -41,6 +43,8 @@ private:
     QScreen* panelScreen() const;
 
     std::unique_ptr<Connection> connection_;
+    std::unique_ptr<PointerTracker> pointer_;
+    QPointer<QWidget> panel_;
     QPointer<LayerSurface> panelSurface_;
 };
 

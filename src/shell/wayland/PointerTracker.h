@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWindow>
+
+#include <optional>
+
+namespace tolvane::shell::wayland {
+
+// Where the pointer is, as far as a Wayland client can tell: a compositor
+// speaks of the pointer only while it is over one of the client's surfaces,
+// by enter, motion and leave, in surface coordinates that Qt maps to global
+// ones through the window's position. Keeps the program's window the pointer
+// is in and the last global point seen over any of them; the point outlives
+// a leave, since Qt also sends one to the window under the pointer when a
+// modal window opens.
+class PointerTracker : public QObject {
+public:
+    explicit PointerTracker(QObject* parent = nullptr);
+
+    // The program's window the pointer is in, or null.
+    QWindow* window() const { return window_; }
+    // The last point seen over one of the program's windows, if any.
+    std::optional<QPoint> lastPoint() const { return lastPoint_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWindow> window_;
+    std::optional<QPoint> lastPoint_;
+};
+
+}  // namespace tolvane::shell::wayland
