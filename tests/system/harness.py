@@ -11,6 +11,7 @@ removed on exit, also when a test fails half way.
 import atexit
 import configparser
 import ctypes
+import json
 import os
 import re
 import select
@@ -731,8 +732,8 @@ class SwaySession(XSession):
     compositor runs as an unprivileged account made for the session (sway
     refuses root), with a runtime directory of its own in which it makes its
     Wayland and IPC sockets, so that nothing of another session is seen or
-    taken. Its seat gets a pointer from a virtual pointer helper; sway's own
-    commands move it and press its buttons. Positions are read off
+    taken. Its seat gets a pointer from a virtual pointer helper, which moves
+    it and presses its buttons as a device would. Positions are read off
     screenshots: sway lists no layer surface. Needs root (useradd)."""
 
     OUTPUT = "HEADLESS-1"
@@ -787,9 +788,25 @@ class SwaySession(XSession):
         helper = os.environ.get("TOLVANE_VIRTUAL_POINTER_BIN")
         if not helper:
             raise RuntimeError("TOLVANE_VIRTUAL_POINTER_BIN names no helper")
-        pointer = self.start([helper], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if not select.select([pointer.stdout], [], [], 10)[0] or pointer.stdout.readline() != b"ready\n":
-            raise RuntimeError("the virtual pointer did not come up")
+        self._pointer = self.start([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT)
+        self._pointer_answer("ready")
+
+    def _pointer_answer(self, expected):
+        out = self._pointer.stdout
+        if not select.select([out], [], [], 10)[0] or out.readline() != f"{expected}\n".encode():
+            raise RuntimeError(f"the virtual pointer did not answer {expected}")
+
+    def _pointer_command(self, command):
+        self._pointer.stdin.write(f"{command}\n".encode())
+        self._pointer.stdin.flush()
+        self._pointer_answer("ok")
+
+    def layout_size(self):
+        """The width and height of sway's output layout."""
+        outputs = json.loads(self.swaymsg(message_type="get_outputs"))
+        return (max(o["rect"]["x"] + o["rect"]["width"] for o in outputs if o["active"]),
+                max(o["rect"]["y"] + o["rect"]["height"] for o in outputs if o["active"]))
 
     def close(self):
         super().close()
@@ -801,21 +818,23 @@ class SwaySession(XSession):
         argv = ["swaymsg"] + (["-t", message_type] if message_type else []) + list(arguments)
         return self.run(argv)
 
+    # xdotool's button numbers as Linux input codes.
+    _BUTTONS = {"1": 272, "2": 274, "3": 273}
+
     def input(self, *arguments, check=True):
         """Carries out the xdotool pointer commands that XSession's input
-        methods use with sway's seat commands. Sway reads a coordinate of 0
-        as "unchanged": an edge is reached at 1 there."""
+        methods use as the virtual pointer's device input: a hand's, whose
+        motion reaches the surface that holds a pressed button too."""
         verb, *rest = arguments
         if verb == "mousemove":
-            x, y = (max(int(value), 1) for value in rest)
-            return self.swaymsg(f"seat - cursor set {x} {y}")
-        if verb in ("mousedown", "mouseup"):
-            action = "press" if verb == "mousedown" else "release"
-            return self.swaymsg(f"seat - cursor {action} button{rest[0]}")
-        if verb == "click":
+            self._pointer_command("move {} {} {} {}".format(*rest, *self.layout_size()))
+        elif verb in ("mousedown", "mouseup"):
+            self._pointer_command(f"{'down' if verb == 'mousedown' else 'up'} {self._BUTTONS[rest[0]]}")
+        elif verb == "click":
             self.input("mousedown", rest[0])
-            return self.input("mouseup", rest[0])
-        raise ValueError(f"no sway input for {verb}")
+            self.input("mouseup", rest[0])
+        else:
+            raise ValueError(f"no sway input for {verb}")
 
     def screenshot(self, path):
         Path(path).parent.mkdir(parents=True, exist_ok=True)
