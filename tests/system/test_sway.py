@@ -3,6 +3,7 @@ placed by anchors and margins, seen on grim screenshots. The compositor runs
 as an account made for the session, which needs root; skipped otherwise or
 where sway, grim or convert is missing."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -10,7 +11,7 @@ import subprocess
 import unittest
 
 import harness
-from panel import PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, panel_at
+from panel import PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, panel_at, title_strip_point
 
 
 def tiled_pids(session):
@@ -51,6 +52,14 @@ class SwaySessionTest(unittest.TestCase):
         self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
         self.addCleanup(self.program.stop)
         self.session.move_pointer(*POINTER_AWAY)
+
+    @contextlib.contextmanager
+    def running(self):
+        """Ends the program this block starts, also where the block fails."""
+        try:
+            yield
+        finally:
+            self.program.stop()
 
     def start_at(self, left, top):
         self.program.write_position(left, top)
@@ -95,7 +104,7 @@ class EdgeDockingTest(SwaySessionTest):
 
     def test_hides_to_its_strip_and_is_revealed_by_the_pointer(self):
         for edge, (start, strip, on_strip) in self.EDGES.items():
-            with self.subTest(edge=edge):
+            with self.subTest(edge=edge), self.running():
                 self.program.write_position(*start)
                 self.program.start()
                 self.session.wait_for_drawn_area(strip, timeout=15)
@@ -103,7 +112,31 @@ class EdgeDockingTest(SwaySessionTest):
                 self.session.wait_for_drawn_area(panel_at(*start))
                 self.session.move_pointer(*POINTER_AWAY)
                 self.session.wait_for_drawn_area(strip)
-                self.program.stop()
+
+
+class TitleStripDragTest(SwaySessionTest):
+    """The panel follows the hand that holds its title strip, though no
+    compositor moves a layer surface, and docks where it is let go near an
+    edge."""
+
+    def test_panel_dragged_near_an_edge_follows_the_hand_and_docks(self):
+        for edge, near, strip in [
+                ("top", (200, 10), harness.Geometry(200, 0, PANEL_WIDTH, 3)),
+                ("right", (harness.SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
+                 harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT))]:
+            with self.subTest(edge=edge), self.running():
+                self.start_at(100, 400)
+                grab = title_strip_point(panel_at(100, 400), 300)
+                held = (grab[0] + near[0] - 100, grab[1] + near[1] - 400)
+                self.session.move_pointer(*grab)
+                self.session.input("mousedown", "1")
+                self.addCleanup(self.session.input, "mouseup", "1", check=False)
+                for step in range(1, 9):
+                    self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
+                                              grab[1] + (held[1] - grab[1]) * step // 8)
+                self.session.wait_for_drawn_area(panel_at(*near))
+                self.session.input("mouseup", "1")
+                self.session.wait_for_drawn_area(strip)
 
 
 if __name__ == "__main__":

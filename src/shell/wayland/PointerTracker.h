@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 
 namespace tolvane::shell::wayland {
@@ -15,21 +16,27 @@ namespace tolvane::shell::wayland {
 // ones through the window's position. Keeps the program's window the pointer
 // is in and the last global point seen over any of them; the point outlives
 // a leave, since Qt also sends one to the window under the pointer when a
-// modal window opens.
+// modal window opens. Also keeps the window that holds the pointer while a
+// button pressed on it is down (the compositor's implicit grab).
 class PointerTracker : public QObject {
 public:
-    explicit PointerTracker(QObject* parent = nullptr);
+    // grabEnded runs when the last button held on a window comes up.
+    explicit PointerTracker(std::function<void(const QWindow*)> grabEnded);
 
     // The program's window the pointer is in, or null.
     QWindow* window() const { return window_; }
     // The last point seen over one of the program's windows, if any.
     std::optional<QPoint> lastPoint() const { return lastPoint_; }
+    // The window a held button was pressed on, or null.
+    QWindow* grabWindow() const { return grabWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::function<void(const QWindow*)> grabEnded_;
     QPointer<QWindow> window_;
+    QPointer<QWindow> grabWindow_;
     std::optional<QPoint> lastPoint_;
 };
 

@@ -32,7 +32,8 @@ QWidget* widgetOf(const QWindow* window)
 }  // namespace
 
 WaylandWindowSystem::WaylandWindowSystem()
-    : connection_(std::make_unique<Connection>()), pointer_(std::make_unique<PointerTracker>())
+    : connection_(std::make_unique<Connection>()),
+      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); }))
 {}
 
 WaylandWindowSystem::~WaylandWindowSystem()
@@ -60,6 +61,7 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
     panel->setWindowFlag(Qt::BypassWindowManagerHint, true);
     panel->winId();
     panel_ = panel;
+    position_ = panel->pos();
     QScreen* screen = panelScreen();
     const QRect geometry(panel->pos(), panel->frameSize());
     panelSurface_ = new LayerSurface(*connection_, panel->windowHandle(), Connection::outputOf(screen), geometry.size(),
@@ -68,17 +70,30 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
 
 void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
 {
+    if (panelSurface_ == nullptr || panel != panel_) {
+        panel->move(position);
+        return;
+    }
+    position_ = position;
+    panelSurface_->place(placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
     // Qt maps the pointer's surface coordinates to global ones through the
-    // window's position, which must therefore follow the surface.
-    panel->move(position);
-    if (panelSurface_ != nullptr)
-        panelSurface_->place(
-            placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
+    // window's position, which therefore follows the surface; but while a
+    // button pressed on the panel is held, sway gives them from where the
+    // surface stood at the press, and the window stays there till the grab
+    // ends.
+    if (pointer_->grabWindow() != panel->windowHandle())
+        panel->move(position);
+}
+
+void WaylandWindowSystem::grabEnded(const QWindow* window)
+{
+    if (panel_ != nullptr && panelSurface_ != nullptr && window == panel_->windowHandle())
+        panel_->move(position_);
 }
 
 QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
 {
-    return panel->pos();
+    return panel == panel_ && panelSurface_ != nullptr ? position_ : panel->pos();
 }
 
 void WaylandWindowSystem::activateOnPress(QWidget*, unsigned long)

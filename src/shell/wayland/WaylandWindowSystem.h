@@ -8,6 +8,7 @@
 #include <memory>
 
 class QScreen;
+class QWindow;
 
 namespace tolvane::shell::wayland {
 
@@ -41,10 +42,13 @@ public:
 
 private:
     QScreen* panelScreen() const;
+    void grabEnded(const QWindow* window);
 
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<PointerTracker> pointer_;
     QPointer<QWidget> panel_;
+    // Where the panel's surface stands (Qt's window may lag, see movePanel).
+    QPoint position_;
     QPointer<LayerSurface> panelSurface_;
 };
 
