@@ -10,12 +10,8 @@ namespace tolvane::shell {
 
 WindowSystemDecision sessionWindowSystem()
 {
-    // A user who chose Qt's X11 platform chose an X11 client.
-    QString requested = qEnvironmentVariable("TOLVANE_PLATFORM");
-    if (requested.isEmpty() && qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb")))
-        requested = QStringLiteral("x11");
-    return decideWindowSystem(requested, !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
-                              &wayland::compositorOffersLayerShell);
+    return decideWindowSystem(qEnvironmentVariable("TOLVANE_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"),
+                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), &wayland::compositorOffersLayerShell);
 }
 
 WindowSystemKind chooseWindowSystem()

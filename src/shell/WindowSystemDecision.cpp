@@ -2,7 +2,7 @@
 
 namespace tolvane::shell {
 
-WindowSystemDecision decideWindowSystem(const QString& requested, bool waylandSession,
+WindowSystemDecision decideWindowSystem(const QString& requested, const QString& qtPlatform, bool waylandSession,
                                         const std::function<bool()>& offersLayerShell)
 {
     const QString x11Name = waylandSession ? QStringLiteral("xwayland") : QStringLiteral("x11");
@@ -11,6 +11,9 @@ WindowSystemDecision decideWindowSystem(const QString& requested, bool waylandSe
     if (requested == QLatin1String("wayland"))
         return {WindowSystemKind::Wayland, QStringLiteral("wayland"),
                 QStringLiteral("TOLVANE_PLATFORM=wayland asks for a layer surface")};
+    if (requested.isEmpty() && qtPlatform.startsWith(QLatin1String("xcb")))
+        return {WindowSystemKind::X11, x11Name,
+                QStringLiteral("QT_QPA_PLATFORM=%1 asks for an X11 client").arg(qtPlatform)};
     const QString ignored = requested.isEmpty()
                                 ? QString()
                                 : QStringLiteral("TOLVANE_PLATFORM=%1 names neither x11 nor wayland; ").arg(requested);
