@@ -999,6 +999,12 @@ class Program:
         """Waits for the running process to end by a restart and for the
         process that the restart script starts; that one becomes the
         program's process. Returns its panel window."""
+        self.adopt_restarted(timeout)
+        return self.panel(timeout)
+
+    def adopt_restarted(self, timeout=15):
+        """Waits for the running process to end by a restart and makes the
+        process that the restart script starts the program's process."""
         old = self.process
         code = self.wait_ended()
         if code != 0:
@@ -1010,7 +1016,6 @@ class Program:
             return ids[0] if len(ids) == 1 else None
         self.process = AdoptedProcess(wait_until(successor, timeout,
                                                  what="restarted process"))
-        return self.panel(timeout)
 
     def panel(self, timeout=15):
         """The id of the program's panel window, once it is viewable."""

@@ -4,6 +4,7 @@ as an account made for the session, which needs root; skipped otherwise or
 where sway, grim or convert is missing."""
 
 import contextlib
+import functools
 import json
 import os
 import shutil
@@ -11,21 +12,24 @@ import subprocess
 import unittest
 
 import harness
-from panel import PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, panel_at, title_strip_point
+from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
+                   launch_button_point, panel_at, title_strip_point)
+from targets import Recorder
 
 
-def tiled_pids(session):
-    """The processes of every window in sway's tree of tiled and floating
-    windows."""
-    pids = []
+def tree_pids(session):
+    """The processes of the windows in sway's tree: (tiled, floating)."""
+    tiled, floating = [], []
 
-    def walk(node):
+    def walk(node, into):
         if node.get("pid"):
-            pids.append(node["pid"])
-        for child in node.get("nodes", []) + node.get("floating_nodes", []):
-            walk(child)
-    walk(json.loads(session.swaymsg(message_type="get_tree")))
-    return pids
+            into.append(node["pid"])
+        for child in node.get("nodes", []):
+            walk(child, into)
+        for child in node.get("floating_nodes", []):
+            walk(child, floating)
+    walk(json.loads(session.swaymsg(message_type="get_tree")), tiled)
+    return tiled, floating
 
 
 class SwaySessionTest(unittest.TestCase):
@@ -61,6 +65,13 @@ class SwaySessionTest(unittest.TestCase):
         finally:
             self.program.stop()
 
+    @functools.cached_property
+    def targets(self):
+        """A directory of this test's own for launch targets."""
+        directory = self.session.root / f"{self.program.directory.name}-targets"
+        directory.mkdir()
+        return directory
+
     def start_at(self, left, top):
         self.program.write_position(left, top)
         self.program.start()
@@ -74,7 +85,7 @@ class LayerSurfaceTest(SwaySessionTest):
         artifacts = os.environ.get("TOLVANE_ARTIFACTS_DIR")
         if artifacts:
             self.session.screenshot(os.path.join(artifacts, "sway-panel.png"))
-        self.assertNotIn(self.program.process.pid, tiled_pids(self.session))
+        self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
         self.assertIn("The panel runs as wayland", self.program.log())
 
     def test_help_names_the_native_session(self):
@@ -137,6 +148,52 @@ class TitleStripDragTest(SwaySessionTest):
                 self.session.wait_for_drawn_area(panel_at(*near))
                 self.session.input("mouseup", "1")
                 self.session.wait_for_drawn_area(strip)
+
+
+class PanelCommandTest(SwaySessionTest):
+    """What the native panel's clicks do under sway."""
+
+    def test_clicking_a_launch_button_runs_its_target(self):
+        first, second = Recorder(self.targets, "first"), Recorder(self.targets, "second")
+        self.program.write_catalogue([("甲", [("一", first.script), ("二", second.script)])])
+        self.start_at(100, 200)
+
+        self.session.click(*launch_button_point(panel_at(100, 200), 1))
+        self.assertEqual(second.wait_for_runs(), ["run "])
+        self.assertEqual(first.runs(), [])
+
+    def test_about_dialog_opens_floating_and_closes(self):
+        self.start_at(100, 200)
+        pid = self.program.process.pid
+
+        self.session.click(*client_point(panel_at(100, 200), ABOUT_BUTTON))
+        harness.wait_until(lambda: pid in tree_pids(self.session)[1], 10, what="dialog floating")
+        self.assertNotIn(pid, tree_pids(self.session)[0])
+        # What a close button of the window's frame asks of it.
+        self.session.swaymsg(f"[pid={pid}] kill")
+        harness.wait_until(lambda: pid not in sum(tree_pids(self.session), []), 10,
+                           what="dialog closed")
+        self.assertTrue(self.program.running())
+        self.session.wait_for_drawn_area(panel_at(100, 200))
+
+    def test_restart_brings_the_panel_back_native_at_the_same_place(self):
+        one, two = Recorder(self.targets, "one"), Recorder(self.targets, "two")
+        self.program.write_catalogue([("甲", [("一", one.script), ("二", two.script)])])
+        self.start_at(100, 200)
+        grab = title_strip_point(panel_at(100, 200), 300)
+        self.session.drag(grab, (grab[0] + 120, grab[1] + 80))
+        moved = panel_at(220, 280)
+        self.session.wait_for_drawn_area(moved)
+
+        # Moving a button is written to config.ini and takes effect by a restart.
+        self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
+        self.program.adopt_restarted()
+        self.session.move_pointer(*POINTER_AWAY)
+
+        self.session.wait_for_drawn_area(moved, timeout=15)
+        self.assertEqual(self.program.catalogue(), {"甲": {"二": str(two.script), "一": str(one.script)}})
+        self.assertEqual(list(self.program.catalogue()["甲"]), ["二", "一"])
+        self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
 
 
 if __name__ == "__main__":
