@@ -174,6 +174,20 @@ def wait_until(predicate, timeout, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def wait_for_reading(read, expected, timeout, failure):
+    """Polls read() until it gives expected; on a timeout fails the test
+    with failure and the last reading."""
+    seen = []
+
+    def arrived():
+        seen.append(read())
+        return seen[-1] == expected
+    try:
+        wait_until(arrived, timeout)
+    except TimeoutError:
+        raise AssertionError(f"{failure} within {timeout} s; last {seen[-1]}") from None
+
+
 @dataclass(frozen=True)
 class Geometry:
     left: int
@@ -478,16 +492,8 @@ class XSession:
     def wait_for_geometry(self, window, expected, timeout=5):
         """Polls the window's frame until it has the expected geometry;
         a timeout names the last geometry seen."""
-        seen = []
-
-        def arrived():
-            seen.append(self.geometry(window))
-            return seen[-1] == expected
-        try:
-            wait_until(arrived, timeout)
-        except TimeoutError:
-            raise AssertionError(f"window {window} not at {expected} within "
-                                 f"{timeout} s; last at {seen[-1]}") from None
+        wait_for_reading(lambda: self.geometry(window), expected, timeout,
+                         f"window {window} not at {expected}")
 
     def is_viewable(self, window):
         info = self.run(["xwininfo", "-id", window], check=False)
@@ -864,16 +870,7 @@ class SwaySession(XSession):
     def wait_for_drawn_area(self, expected, timeout=5):
         """Polls screenshots until what is drawn covers exactly expected (a
         Geometry, or None for nothing); a timeout names the last area seen."""
-        seen = []
-
-        def arrived():
-            seen.append(self.drawn_area())
-            return seen[-1] == expected
-        try:
-            wait_until(arrived, timeout)
-        except TimeoutError:
-            raise AssertionError(f"drawn area not {expected} within {timeout} s; "
-                                 f"last {seen[-1]}") from None
+        wait_for_reading(self.drawn_area, expected, timeout, f"drawn area not {expected}")
 
 
 def main_isolated():
