@@ -22,6 +22,10 @@ struct PointerEvidence {
     // The cursor reading is current wherever the pointer is.
     bool cursorAlwaysCurrent = true;
     std::optional<Point> cursor;
+    // The reading has changed since an earlier one, or is still where a
+    // changed one put it, and the pointer has not left the program's windows
+    // since: it is the pointer's own position, enter or not.
+    bool cursorSeenMoving = false;
 };
 
 // The point that decides "pointer over panel", or nothing when the pointer

@@ -42,7 +42,7 @@ void DockingController::moveTo(const QPoint& position)
         windowSystem_.movePanel(panel_, position);
 }
 
-bool DockingController::pointerOverPanel() const
+bool DockingController::pointerOverPanel()
 {
     const std::optional<QPoint> point = pointer_->pointerPoint();
     return point && topLevelNameAt_(*point) == panel_->objectName();
@@ -75,7 +75,7 @@ void DockingController::apply(const docking::TickResult& result)
 {
     if (result.moveTo)
         moveTo({result.moveTo->x, result.moveTo->y});
-    if (result.settled && !PointerAnswer::modalOpen()) {
+    if (result.settled && !PointerAnswer::modalOpen() && !pointer_->crossingsMissing()) {
         revealTimer_.stop();
         hideTimer_.stop();
         return;

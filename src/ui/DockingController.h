@@ -25,8 +25,8 @@ class PointerAnswer;
 // or a drag over one of the program's windows, a modal window opening or
 // closing, a move of the panel or a change of the screens wakes them, and
 // their next ticks come within their usual period. While a modal window is
-// open they never rest, since the enter and leave events that would wake
-// them stop coming.
+// open, or the window system is seen not to send enter and leave events,
+// they never rest, since nothing would wake them.
 class DockingController : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +43,7 @@ public:
     // again once the pointer stays away.
     void comeForward();
 
-    bool pointerOverPanel() const;
+    bool pointerOverPanel();
     bool hideStepEnabled() const { return machine_.hideStepEnabled(); }
 
     // The panel's outer rectangle, its corner where the window system has it.

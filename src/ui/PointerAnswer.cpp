@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 namespace tolvane::ui {
@@ -28,12 +29,19 @@ PointerAnswer::PointerAnswer(QObject* parent, shell::WindowSystem& windowSystem)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-std::optional<QPoint> PointerAnswer::pointerPoint() const
+std::optional<QPoint> PointerAnswer::pointerPoint()
 {
     const shell::PointerTraits traits = windowSystem_.pointerTraits();
+    const std::optional<QPoint> reading = windowSystem_.cursorPos();
+    // The first reading may be one kept from before the program started.
+    if (lastReading_ && *lastReading_ != reading)
+        readingSeenMoving_ = reading.has_value();
+    lastReading_ = reading;
+    if (!traits.cursorAlwaysCurrent && onWindowNeverEntered(reading))
+        crossingsMissing_ = true;
     const std::optional<docking::Point> point =
         docking::pointerPoint({toDocking(dragAt_), overProgramWindow(), modalOpen(), traits.cursorAlwaysCurrent,
-                               toDocking(windowSystem_.cursorPos())});
+                               toDocking(reading), readingSeenMoving_});
     if (!point)
         return std::nullopt;
     return QPoint(point->x, point->y);
@@ -42,6 +50,20 @@ std::optional<QPoint> PointerAnswer::pointerPoint() const
 bool PointerAnswer::modalOpen()
 {
     return QGuiApplication::modalWindow() != nullptr;
+}
+
+bool PointerAnswer::crossingsMissing() const
+{
+    return crossingsMissing_;
+}
+
+bool PointerAnswer::onWindowNeverEntered(const std::optional<QPoint>& reading) const
+{
+    if (!reading)
+        return false;
+    const QWidget* window = windowSystem_.topLevelAt(*reading);
+    return window != nullptr && window->windowHandle() != nullptr
+           && !windowsEverEntered_.contains(window->windowHandle());
 }
 
 bool PointerAnswer::eventFilter(QObject* watched, QEvent* event)
@@ -91,9 +113,11 @@ bool PointerAnswer::eventFilter(QObject* watched, QEvent* event)
 void PointerAnswer::enter(QObject* window)
 {
     // A window may be destroyed with the pointer over it, without a leave.
-    connect(window, &QObject::destroyed, this, &PointerAnswer::forget, Qt::UniqueConnection);
+    connect(window, &QObject::destroyed, this, &PointerAnswer::forgetDestroyed, Qt::UniqueConnection);
     justLeft_ = nullptr;
     windowsEntered_.insert(window);
+    windowsEverEntered_.insert(window);
+    crossingsMissing_ = false;
     if (!enterNeedsMotion_) {
         windowsUnderPointer_.insert(window);
         Q_EMIT mayHaveArrived();
@@ -103,11 +127,18 @@ void PointerAnswer::enter(QObject* window)
 void PointerAnswer::leave(QObject* window)
 {
     forget(window);
+    readingSeenMoving_ = false;
     justLeft_ = window;
     QTimer::singleShot(0, this, [this, window] {
         if (justLeft_ == window)
             justLeft_ = nullptr;
     });
+}
+
+void PointerAnswer::forgetDestroyed(QObject* window)
+{
+    windowsEverEntered_.remove(window);
+    forget(window);
 }
 
 void PointerAnswer::forget(QObject* window)

@@ -36,6 +36,14 @@ namespace tolvane::ui {
 // reading decides and the docking timers keep polling. A drag from another
 // program holds the pointer, so no enter, leave or motion comes, but the
 // drag protocol's position messages say where the pointer is.
+//
+// Where the enter and leave events fail to come (a nested GNOME Shell, after
+// a drag has held the pointer, may stop sending them to X11 windows mapped
+// later), a reading that changes is still the pointer's own position over
+// an X11 window: once seen moving it counts, until a leave says the pointer
+// went. Once a reading has lain on a window of the program's that never had
+// an enter, the docking timers keep polling until an enter comes, since no
+// event would wake them.
 class PointerAnswer : public QObject {
     Q_OBJECT
 public:
@@ -43,11 +51,16 @@ public:
 
     // The point to look at for the program's window under the pointer, or
     // nothing when the pointer is elsewhere.
-    std::optional<QPoint> pointerPoint() const;
+    std::optional<QPoint> pointerPoint();
 
     // A modal window of the program is open: only readings can tell where
     // the pointer goes, so the docking timers must not rest.
     static bool modalOpen();
+
+    // A reading has lain on a window of the program's that never had an
+    // enter, where the window system would have sent one, and no enter has
+    // come since: the enter and leave events are not coming.
+    bool crossingsMissing() const;
 
 Q_SIGNALS:
     // The pointer may have come to one of the program's windows: an enter,
@@ -62,15 +75,22 @@ private:
     void enter(QObject* window);
     void leave(QObject* window);
     void forget(QObject* window);
+    void forgetDestroyed(QObject* window);
+    bool onWindowNeverEntered(const std::optional<QPoint>& reading) const;
 
     shell::WindowSystem& windowSystem_;
     bool enterNeedsMotion_;
     QSet<QObject*> windowsEntered_;
+    QSet<QObject*> windowsEverEntered_;
     QSet<QObject*> windowsUnderPointer_;
     // The window left by the leave just handled, until control returns to
     // the event loop: a modal window blocks it at once after its leave.
     QObject* justLeft_ = nullptr;
     std::optional<QPoint> dragAt_;
+    // The last cursor reading and whether one has been seen to change.
+    std::optional<std::optional<QPoint>> lastReading_;
+    bool readingSeenMoving_ = false;
+    bool crossingsMissing_ = false;
 };
 
 }  // namespace tolvane::ui

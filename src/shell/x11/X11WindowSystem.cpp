@@ -58,11 +58,15 @@ void setAtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t p
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, count, atoms);
 }
 
-// XWayland announces itself with an extension of its own name.
+// XWayland names its outputs XWAYLAND<n>; newer servers also announce an
+// extension of that name.
 bool runsOnXWayland(xcb_connection_t* connection)
 {
     if (connection == nullptr)
         return false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->name().startsWith(QLatin1String("XWAYLAND")))
+            return true;
     constexpr std::string_view extension = "XWAYLAND";
     const auto reply = owned(xcb_query_extension_reply(
         connection, xcb_query_extension(connection, static_cast<uint16_t>(extension.size()), extension.data()),

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void heldTitleStripKeepsThePanelUntilReleased();
     void enterNeedsMotionWhereTheWindowSystemSaysSo();
     void dragOverTheStripRevealsAHiddenPanel();
+    void withoutCrossingsAMovingReadingCountsAndTheTimersPoll();
 };
 
 void PanelDockingTest::dockedPanelHidesAndComesBack()
@@ -201,9 +202,9 @@ void PanelDockingTest::enterNeedsMotionWhereTheWindowSystemSaysSo()
     crossings.cursor = QPoint(5, 5);
     tolvane::testing::FakeWindowSystem xwayland = crossings;
     xwayland.traits = {false, true};
-    const tolvane::ui::PointerAnswer x11Answer(nullptr, crossings);
-    const tolvane::ui::PointerAnswer xwaylandAnswer(nullptr, xwayland);
-    const auto over = [](const tolvane::ui::PointerAnswer& answer) { return answer.pointerPoint().has_value(); };
+    tolvane::ui::PointerAnswer x11Answer(nullptr, crossings);
+    tolvane::ui::PointerAnswer xwaylandAnswer(nullptr, xwayland);
+    const auto over = [](tolvane::ui::PointerAnswer& answer) { return answer.pointerPoint().has_value(); };
 
     leave();
     QVERIFY(!over(x11Answer) && !over(xwaylandAnswer));
@@ -262,6 +263,37 @@ void PanelDockingTest::dragOverTheStripRevealsAHiddenPanel()
     QDragLeaveEvent leave;
     QApplication::sendEvent(panel.windowHandle(), &leave);
     QTRY_COMPARE_WITH_TIMEOUT(panel.outerGeometry().topLeft(), QPoint(0, 3 - height), 3000);
+}
+
+void PanelDockingTest::withoutCrossingsAMovingReadingCountsAndTheTimersPoll()
+{
+    // Away from where the offscreen platform keeps its pointer, which would
+    // send an enter.
+    PanelFixture fixture({}, "[form]\r\nleft=100\r\ntop=0\r\n");
+    // XWayland that sends the panel no enter: it was mapped under a reading
+    // that lies on it.
+    fixture.windowSystem.traits = {false, true};
+    fixture.windowSystem.cursor = QPoint(300, 60);
+    auto& panel = fixture.panel();
+    QVERIFY(fixture.showPanel());
+    const int height = panel.outerGeometry().height();
+
+    // A reading that never moved is not trusted: the panel hides, and the
+    // timers keep polling, as no enter would wake them.
+    panel.Timer1Timer();
+    panel.Timer2Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(100, 3 - height));
+    panel.Timer2Timer();
+    QVERIFY(panel.Timer1.isActive());
+
+    // The reading moves onto the strip: the pointer is there.
+    fixture.windowSystem.cursor = QPoint(300, 1);
+    panel.Timer1Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(100, 0));
+    // Resting there, the reading stays trusted.
+    panel.Timer1Timer();
+    panel.Timer2Timer();
+    QCOMPARE(panel.outerGeometry().topLeft(), QPoint(100, 0));
 }
 
 int main(int argc, char* argv[])

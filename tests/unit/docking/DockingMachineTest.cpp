@@ -176,6 +176,9 @@ TEST(PointerEvidence, WhichPointDecidesTable)
         {"XWayland: a dialog open", {std::nullopt, false, true, false, cursor}, cursor},
         {"a drag over the strip, reading stale", {drag, false, false, false, cursor}, drag},
         {"a drag over the strip on X11", {drag, false, false, true, cursor}, drag},
+        {"XWayland without crossings: a reading seen moving",
+         {std::nullopt, false, false, false, cursor, true},
+         cursor},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
