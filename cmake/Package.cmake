@@ -26,9 +26,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries the binaries link come from dpkg-shlibdeps. What they load at
 # run time is named here: libcurl (opened with dlopen for the announcement
-# feed), the SVG icon engine for the icon theme, and Qt's own Chinese texts.
+# feed), the SVG icon engine for the icon theme, Qt's own Chinese texts and
+# its Wayland platform, on which the panel is a layer surface.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libqt6svg6, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libqt6svg6, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "adwaita-icon-theme")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

@@ -6,6 +6,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
 #include "shell/WindowSystemChoice.h"
+#include "shell/WindowSystemDecision.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/u_main.h"
 
@@ -40,7 +41,13 @@ QString helpText(const tolvane::shell::DataLocation& location)
         "\n"
         "They live beside the program when its directory is writable (a portable\n"
         "install), else in $XDG_CONFIG_HOME/tolvane (default ~/.config/tolvane).\n"
-        "\n");
+        "\n"
+        "The panel is a native Wayland layer surface where the compositor offers\n"
+        "panels a layer shell (sway, KDE Plasma, Hyprland and other wlroots-based\n"
+        "compositors), else an X11 client (under GNOME and weston through\n"
+        "XWayland). TOLVANE_PLATFORM=x11 or =wayland makes the choice.\n");
+    const tolvane::shell::WindowSystemDecision decision = tolvane::shell::sessionWindowSystem();
+    text += QStringLiteral("This session would run it as %1: %2.\n\n").arg(decision.name, decision.reason);
     if (location.directory.isEmpty())
         return text
                + QStringLiteral(
@@ -122,8 +129,13 @@ int main(int argc, char* argv[])
         return *claim.endWith;
 
     tolvane::shell::LinuxPlatform platform;
-    const std::unique_ptr<tolvane::shell::WindowSystem> windowSystem =
-        tolvane::shell::makeWindowSystem(windowSystemKind);
+    std::unique_ptr<tolvane::shell::WindowSystem> windowSystem;
+    try {
+        windowSystem = tolvane::shell::makeWindowSystem(windowSystemKind);
+    } catch (const std::runtime_error& e) {
+        platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));
+        return 1;
+    }
     QString dataDirectory;
     try {
         dataDirectory = tolvane::shell::prepareDataLocation(location);

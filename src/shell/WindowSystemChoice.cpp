@@ -1,24 +1,41 @@
 #include "shell/WindowSystemChoice.h"
 
 #include "shell/Log.h"
+#include "shell/WindowSystemDecision.h"
+#include "shell/wayland/WaylandStart.h"
+#include "shell/wayland/WaylandWindowSystem.h"
 #include "shell/x11/X11WindowSystem.h"
 
 namespace tolvane::shell {
 
-WindowSystemKind chooseWindowSystem()
+WindowSystemDecision sessionWindowSystem()
 {
-    // Window positions are the heart of edge docking and a Wayland toplevel
-    // has none, so a Wayland session runs the panel through XWayland unless
-    // the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    return WindowSystemKind::X11;
+    return decideWindowSystem(qEnvironmentVariable("TOLVANE_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"),
+                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), &wayland::compositorOffersLayerShell);
 }
 
-std::unique_ptr<WindowSystem> makeWindowSystem(WindowSystemKind)
+WindowSystemKind chooseWindowSystem()
 {
-    auto windowSystem = std::make_unique<X11WindowSystem>();
+    const WindowSystemDecision decision = sessionWindowSystem();
+    qCInfo(lcShell, "The panel runs as %s: %s", qUtf8Printable(decision.name), qUtf8Printable(decision.reason));
+    if (decision.kind == WindowSystemKind::Wayland) {
+        wayland::prepareQtForLayerShell();
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+               && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // A Wayland toplevel has no position: without a layer shell the
+        // panel docks as an X11 client through XWayland.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    return decision.kind;
+}
+
+std::unique_ptr<WindowSystem> makeWindowSystem(WindowSystemKind kind)
+{
+    std::unique_ptr<WindowSystem> windowSystem;
+    if (kind == WindowSystemKind::Wayland)
+        windowSystem = std::make_unique<wayland::WaylandWindowSystem>();
+    else
+        windowSystem = std::make_unique<X11WindowSystem>();
     qCInfo(lcShell).noquote() << "window system:" << windowSystem->name();
     return windowSystem;
 }

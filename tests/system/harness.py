@@ -11,6 +11,7 @@ removed on exit, also when a test fails half way.
 import atexit
 import configparser
 import ctypes
+import json
 import os
 import re
 import select
@@ -171,6 +172,20 @@ def wait_until(predicate, timeout, interval=0.02, what="condition"):
             raise TimeoutError(f"{what} not reached within {timeout} s "
                                f"(last value: {value!r})")
         time.sleep(interval)
+
+
+def wait_for_reading(read, expected, timeout, failure):
+    """Polls read() until it gives expected; on a timeout fails the test
+    with failure and the last reading."""
+    seen = []
+
+    def arrived():
+        seen.append(read())
+        return seen[-1] == expected
+    try:
+        wait_until(arrived, timeout)
+    except TimeoutError:
+        raise AssertionError(f"{failure} within {timeout} s; last {seen[-1]}") from None
 
 
 @dataclass(frozen=True)
@@ -477,16 +492,8 @@ class XSession:
     def wait_for_geometry(self, window, expected, timeout=5):
         """Polls the window's frame until it has the expected geometry;
         a timeout names the last geometry seen."""
-        seen = []
-
-        def arrived():
-            seen.append(self.geometry(window))
-            return seen[-1] == expected
-        try:
-            wait_until(arrived, timeout)
-        except TimeoutError:
-            raise AssertionError(f"window {window} not at {expected} within "
-                                 f"{timeout} s; last at {seen[-1]}") from None
+        wait_for_reading(lambda: self.geometry(window), expected, timeout,
+                         f"window {window} not at {expected}")
 
     def is_viewable(self, window):
         info = self.run(["xwininfo", "-id", window], check=False)
@@ -699,6 +706,173 @@ class NestedWaylandSession(XSession):
         return min(numbers, default=None)
 
 
+# A cursor theme whose every cursor is one transparent pixel: sway draws the
+# cursor into its screenshots, over the strip a hidden panel leaves.
+_INVISIBLE_CURSORS = "tolvane-invisible"
+_CURSOR_NAMES = ("default", "left_ptr", "arrow", "top_left_arrow", "left_arrow", "pointer",
+                 "pointing_hand", "hand1", "hand2", "text", "xterm", "ibeam", "move", "fleur",
+                 "grab", "grabbing", "openhand", "closedhand", "wait", "watch", "progress",
+                 "left_ptr_watch", "crosshair", "cross", "not-allowed", "forbidden", "size_all",
+                 "all-scroll", "copy", "dnd-copy", "dnd-move", "dnd-none", "no-drop")
+
+
+def _write_invisible_cursor_theme(directory):
+    """Writes the invisible theme under directory (an XCURSOR_PATH entry)
+    in the Xcursor file format and returns directory."""
+    import struct
+    image_type, nominal_size = 0xFFFD0002, 24
+    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1)
+    toc = struct.pack("<III", image_type, nominal_size, 16 + 12)
+    # Chunk header, width and height 1, hot spot (0, 0), no delay, one
+    # transparent ARGB pixel.
+    image = struct.pack("<IIIIIIIIII", 36, image_type, nominal_size, 1, 1, 1, 0, 0, 0, 0)
+    cursors = directory / _INVISIBLE_CURSORS / "cursors"
+    cursors.mkdir(parents=True)
+    for name in _CURSOR_NAMES:
+        (cursors / name).write_bytes(header + toc + image)
+    return directory
+
+
+class SwaySession(XSession):
+    """Headless sway with the program as a native Wayland client: the
+    compositor runs as an unprivileged account made for the session (sway
+    refuses root), with a runtime directory of its own in which it makes its
+    Wayland and IPC sockets, so that nothing of another session is seen or
+    taken. Its seat gets a pointer from a virtual pointer helper, which moves
+    it and presses its buttons as a device would. Positions are read off
+    screenshots: sway lists no layer surface. Needs root (useradd)."""
+
+    OUTPUT = "HEADLESS-1"
+
+    def __init__(self):
+        super().__init__("openbox")
+        self.window_manager = "sway"
+        self._user = None
+        # The desktop's colour where nothing is drawn, read at the start.
+        self._background = None
+
+    def _start(self):
+        _become_subreaper()
+        self.root = Path(tempfile.mkdtemp(prefix="tolvane-system-"))
+        self.root.chmod(0o755)
+        self.env = private_environment(self.root, "")
+        del self.env["QT_QPA_PLATFORM"]
+        self._user = f"tolvane-sway-{os.getpid()}"
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                        self._user], check=True, capture_output=True)
+        runtime = self.root / "sway-runtime"
+        runtime.mkdir(mode=0o700)
+        shutil.chown(runtime, user=self._user)
+        config = self.root / "sway.config"
+        config.write_text(f"output {self.OUTPUT} mode {SCREEN_WIDTH}x{SCREEN_HEIGHT} position 0 0\n"
+                          "xwayland disable\n"
+                          f"seat * xcursor_theme {_INVISIBLE_CURSORS} 24\n", encoding="utf-8")
+        cursors = _write_invisible_cursor_theme(self.root / "icons")
+        self.env.update({"XCURSOR_PATH": str(cursors), "XCURSOR_THEME": _INVISIBLE_CURSORS})
+        sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.root),
+                    "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": "headless",
+                    "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+                    "XCURSOR_PATH": str(cursors)}
+        with open(self.root / "wm.log", "wb") as log:
+            self._wm = start_group(["setpriv", f"--reuid={self._user}", f"--regid={self._user}",
+                                    "--clear-groups", "sway", "-c", str(config)],
+                                   env=sway_env, cwd=self.root, stdout=subprocess.DEVNULL, stderr=log)
+
+        def sockets():
+            if self._wm.poll() is not None:
+                raise RuntimeError("sway ended: " + self.log("wm.log"))
+            wayland = [p for p in runtime.glob("wayland-*") if p.suffix != ".lock"]
+            ipc = list(runtime.glob("sway-ipc.*.sock"))
+            return (wayland[0], ipc[0]) if wayland and ipc else None
+        wayland, ipc = wait_until(sockets, 30, what="sway's sockets")
+        self.env.update({"WAYLAND_DISPLAY": str(wayland), "SWAYSOCK": str(ipc)})
+        self.display = str(wayland)
+        self._start_pointer()
+        self._background = self._pixel(self.screenshot(self.root / "empty.png"), 0, 0)
+
+    def _start_pointer(self):
+        helper = os.environ.get("TOLVANE_VIRTUAL_POINTER_BIN")
+        if not helper:
+            raise RuntimeError("TOLVANE_VIRTUAL_POINTER_BIN names no helper")
+        self._pointer = self.start([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT)
+        self._pointer_answer("ready")
+
+    def _pointer_answer(self, expected):
+        out = self._pointer.stdout
+        if not select.select([out], [], [], 10)[0] or out.readline() != f"{expected}\n".encode():
+            raise RuntimeError(f"the virtual pointer did not answer {expected}")
+
+    def _pointer_command(self, command):
+        self._pointer.stdin.write(f"{command}\n".encode())
+        self._pointer.stdin.flush()
+        self._pointer_answer("ok")
+
+    def layout_size(self):
+        """The width and height of sway's output layout."""
+        outputs = json.loads(self.swaymsg(message_type="get_outputs"))
+        return (max(o["rect"]["x"] + o["rect"]["width"] for o in outputs if o["active"]),
+                max(o["rect"]["y"] + o["rect"]["height"] for o in outputs if o["active"]))
+
+    def close(self):
+        super().close()
+        if self._user is not None:
+            subprocess.run(["userdel", self._user], capture_output=True)
+            self._user = None
+
+    def swaymsg(self, *arguments, message_type=None):
+        argv = ["swaymsg"] + (["-t", message_type] if message_type else []) + list(arguments)
+        return self.run(argv)
+
+    # xdotool's button numbers as Linux input codes.
+    _BUTTONS = {"1": 272, "2": 274, "3": 273}
+
+    def input(self, *arguments, check=True):
+        """Carries out the xdotool pointer commands that XSession's input
+        methods use as the virtual pointer's device input: a hand's, whose
+        motion reaches the surface that holds a pressed button too."""
+        verb, *rest = arguments
+        if verb == "mousemove":
+            self._pointer_command("move {} {} {} {}".format(*rest, *self.layout_size()))
+        elif verb in ("mousedown", "mouseup"):
+            self._pointer_command(f"{'down' if verb == 'mousedown' else 'up'} {self._BUTTONS[rest[0]]}")
+        elif verb == "click":
+            self.input("mousedown", rest[0])
+            self.input("mouseup", rest[0])
+        else:
+            raise ValueError(f"no sway input for {verb}")
+
+    def screenshot(self, path):
+        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        self.run(["grim", str(path)])
+        return Path(path)
+
+    @staticmethod
+    def _pixel(png, x, y):
+        return subprocess.run(["convert", str(png), "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                              capture_output=True, text=True, check=True).stdout
+
+    def drawn_area(self):
+        """The Geometry of everything drawn over the desktop, from a
+        screenshot, or None when nothing is."""
+        shot = self.screenshot(self.root / "drawn.png")
+        # The bounding box of what differs from the background, within a
+        # border of background so that a corner counts too.
+        result = subprocess.run(["convert", str(shot), "-bordercolor", self._background, "-border", "1",
+                                 "-format", "%@", "info:"], capture_output=True, text=True, check=True)
+        if "does not contain image" in result.stderr:
+            return None
+        width, height, left, top = map(int, re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)",
+                                                         result.stdout.strip()).groups())
+        # The border shifts every offset by one.
+        return Geometry(left - 1, top - 1, width, height)
+
+    def wait_for_drawn_area(self, expected, timeout=5):
+        """Polls screenshots until what is drawn covers exactly expected (a
+        Geometry, or None for nothing); a timeout names the last area seen."""
+        wait_for_reading(self.drawn_area, expected, timeout, f"drawn area not {expected}")
+
+
 def main_isolated():
     """unittest.main() in mount and network namespaces of its own with a
     private /tmp, so that the X servers the tests start share no sockets with
@@ -822,6 +996,12 @@ class Program:
         """Waits for the running process to end by a restart and for the
         process that the restart script starts; that one becomes the
         program's process. Returns its panel window."""
+        self.adopt_restarted(timeout)
+        return self.panel(timeout)
+
+    def adopt_restarted(self, timeout=15):
+        """Waits for the running process to end by a restart and makes the
+        process that the restart script starts the program's process."""
         old = self.process
         code = self.wait_ended()
         if code != 0:
@@ -833,7 +1013,6 @@ class Program:
             return ids[0] if len(ids) == 1 else None
         self.process = AdoptedProcess(wait_until(successor, timeout,
                                                  what="restarted process"))
-        return self.panel(timeout)
 
     def panel(self, timeout=15):
         """The id of the program's panel window, once it is viewable."""

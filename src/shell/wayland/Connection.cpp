@@ -1,0 +1,165 @@
+#include "shell/wayland/Connection.h"
+
+#include "shell/wayland/LayerShellProtocol.h"
+
+#include "xdg-shell-client-protocol.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace tolvane::shell::wayland {
+
+namespace {
+
+QPlatformNativeInterface* nativeInterface()
+{
+    return QGuiApplication::platformNativeInterface();
+}
+
+// The versions this program speaks: layer shell 4 brings keyboard
+// interactivity on demand, xdg_wm_base 2 is all a popup needs.
+constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kWmBaseVersion = 2;
+
+struct Globals {
+    wl_registry* registry;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    xdg_wm_base* wmBase = nullptr;
+};
+
+void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
+{
+    auto* globals = static_cast<Globals*>(data);
+    if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && globals->layerShell == nullptr)
+        globals->layerShell = static_cast<zwlr_layer_shell_v1*>(
+            wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, kLayerShellVersion)));
+    else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && globals->wmBase == nullptr)
+        globals->wmBase = static_cast<xdg_wm_base*>(
+            wl_registry_bind(registry, name, &xdg_wm_base_interface, std::min(version, kWmBaseVersion)));
+}
+
+void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+
+constexpr wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemoved};
+
+void onPing(void*, xdg_wm_base* wmBase, std::uint32_t serial)
+{
+    xdg_wm_base_pong(wmBase, serial);
+}
+
+constexpr xdg_wm_base_listener kWmBaseListener = {onPing};
+
+}  // namespace
+
+Connection::Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        throw std::runtime_error("the panel is not a Wayland client here");
+    display_ = static_cast<wl_display*>(nativeInterface()->nativeResourceForIntegration("wl_display"));
+    if (display_ == nullptr)
+        throw std::runtime_error("Qt gives no Wayland display");
+    queue_ = wl_display_create_queue(display_);
+    if (queue_ == nullptr)
+        throw std::runtime_error("cannot create a Wayland event queue");
+
+    auto* display = reinterpret_cast<wl_display*>(onPrivateQueue(display_));
+    Globals globals{wl_display_get_registry(display)};
+    wl_proxy_wrapper_destroy(display);
+    wl_registry_add_listener(globals.registry, &kRegistryListener, &globals);
+    const int sent = wl_display_roundtrip_queue(display_, queue_);
+    // The registry's later announcements are of no interest: its proxy goes,
+    // the bound globals stay.
+    wl_registry_destroy(globals.registry);
+    layerShell_ = globals.layerShell;
+    wmBase_ = globals.wmBase;
+    if (sent < 0 || layerShell_ == nullptr) {
+        release();
+        throw std::runtime_error(sent < 0 ? "the Wayland connection failed"
+                                          : "the compositor offers no zwlr_layer_shell_v1");
+    }
+    toDefaultQueue(layerShell_);
+    if (wmBase_ != nullptr) {
+        xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, nullptr);
+        toDefaultQueue(wmBase_);
+    }
+}
+
+Connection::~Connection()
+{
+    release();
+}
+
+void Connection::release()
+{
+    if (wmBase_ != nullptr)
+        xdg_wm_base_destroy(wmBase_);
+    if (layerShell_ != nullptr)
+        zwlr_layer_shell_v1_destroy(layerShell_);
+    wmBase_ = nullptr;
+    layerShell_ = nullptr;
+    if (queue_ != nullptr)
+        wl_event_queue_destroy(queue_);
+    queue_ = nullptr;
+}
+
+wl_seat* Connection::seat() const
+{
+    return static_cast<wl_seat*>(nativeInterface()->nativeResourceForIntegration("wl_seat"));
+}
+
+unsigned int Connection::lastInputSerial() const
+{
+    return static_cast<unsigned int>(
+        reinterpret_cast<quintptr>(nativeInterface()->nativeResourceForIntegration("serial")));
+}
+
+wl_proxy* Connection::onPrivateQueue(void* proxy) const
+{
+    auto* wrapper = static_cast<wl_proxy*>(wl_proxy_create_wrapper(proxy));
+    if (wrapper == nullptr)
+        throw std::runtime_error("cannot wrap a Wayland object");
+    wl_proxy_set_queue(wrapper, queue_);
+    return wrapper;
+}
+
+void Connection::dispatchUntil(const std::function<bool()>& done) const
+{
+    while (!done()) {
+        if (wl_display_dispatch_queue(display_, queue_) < 0)
+            throw std::runtime_error(std::string("the Wayland connection failed: ") + std::strerror(errno));
+    }
+}
+
+void Connection::toDefaultQueue(void* proxy) const
+{
+    // Whatever arrived meanwhile is handled before the proxy moves on.
+    wl_display_dispatch_queue_pending(display_, queue_);
+    wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+}
+
+void Connection::flush() const
+{
+    wl_display_flush(display_);
+}
+
+wl_surface* Connection::surfaceOf(QWindow* window)
+{
+    return static_cast<wl_surface*>(nativeInterface()->nativeResourceForWindow("surface", window));
+}
+
+wl_output* Connection::outputOf(QScreen* screen)
+{
+    return static_cast<wl_output*>(nativeInterface()->nativeResourceForScreen("output", screen));
+}
+
+}  // namespace tolvane::shell::wayland

@@ -1,0 +1,142 @@
+#include "shell/wayland/WaylandWindowSystem.h"
+
+#include "shell/wayland/Connection.h"
+#include "shell/wayland/LayerSurface.h"
+#include "shell/wayland/PointerTracker.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace tolvane::shell::wayland {
+
+namespace {
+
+docking::Rect toRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+QWidget* widgetOf(const QWindow* window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+WaylandWindowSystem::WaylandWindowSystem()
+    : connection_(std::make_unique<Connection>()),
+      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); }))
+{}
+
+WaylandWindowSystem::~WaylandWindowSystem()
+{
+    // The layer surface belongs to the panel's window but speaks through the
+    // connection: it goes first.
+    delete panelSurface_.data();
+}
+
+QString WaylandWindowSystem::name() const
+{
+    return QStringLiteral("wayland");
+}
+
+QScreen* WaylandWindowSystem::panelScreen() const
+{
+    return QGuiApplication::primaryScreen();
+}
+
+void WaylandWindowSystem::preparePanel(QWidget* panel)
+{
+    if (panel->isVisible())
+        throw std::logic_error("preparePanel must run before the panel is shown");
+    // Without a shell role of Qt's the window can take the layer role.
+    panel->setWindowFlag(Qt::BypassWindowManagerHint, true);
+    panel->winId();
+    panel_ = panel;
+    position_ = panel->pos();
+    QScreen* screen = panelScreen();
+    const QRect geometry(panel->pos(), panel->frameSize());
+    panelSurface_ = new LayerSurface(*connection_, panel->windowHandle(), Connection::outputOf(screen), geometry.size(),
+                                     placementFor(toRect(geometry), toRect(screen->geometry())));
+}
+
+void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
+{
+    if (panelSurface_ == nullptr || panel != panel_) {
+        panel->move(position);
+        return;
+    }
+    position_ = position;
+    panelSurface_->place(placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
+    // Qt maps the pointer's surface coordinates to global ones through the
+    // window's position, which therefore follows the surface; but while a
+    // button pressed on the panel is held, sway gives them from where the
+    // surface stood at the press, and the window stays there till the grab
+    // ends.
+    if (pointer_->grabWindow() != panel->windowHandle())
+        panel->move(position);
+}
+
+void WaylandWindowSystem::grabEnded(const QWindow* window)
+{
+    if (panel_ != nullptr && panelSurface_ != nullptr && window == panel_->windowHandle())
+        panel_->move(position_);
+}
+
+QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
+{
+    return panel == panel_ && panelSurface_ != nullptr ? position_ : panel->pos();
+}
+
+void WaylandWindowSystem::activateOnPress(QWidget*, unsigned long)
+{
+    // The layer surface takes the keyboard on demand: the compositor gives it
+    // the keyboard on the press itself.
+}
+
+std::optional<QPoint> WaylandWindowSystem::cursorPos()
+{
+    return pointer_->lastPoint();
+}
+
+PointerTraits WaylandWindowSystem::pointerTraits() const
+{
+    return {.cursorAlwaysCurrent = false, .enterNeedsMotion = false};
+}
+
+QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
+{
+    // The compositor said which surface the pointer is in: that holds at its
+    // point whatever Qt believes of the windows' positions.
+    if (pointer_->window() != nullptr && pointer_->lastPoint() == point)
+        return widgetOf(pointer_->window());
+    // Elsewhere only the panel's place is known, since the compositor tells
+    // no client where it put a toplevel; on the top layer the panel stands
+    // above every ordinary window.
+    if (panel_ != nullptr && panel_->isVisible() && QRect(panelPosition(panel_), panel_->frameSize()).contains(point))
+        return panel_;
+    return nullptr;
+}
+
+docking::ScreenLayout WaylandWindowSystem::screenLayout()
+{
+    QScreen* primary = panelScreen();
+    // A layer shell tells its clients nothing of the other panels' exclusive
+    // zones: the whole output is the usable area.
+    docking::ScreenLayout layout{toRect(primary->geometry()), toRect(primary->geometry()), {}};
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            layout.others.push_back(toRect(screen->geometry()));
+    }
+    return layout;
+}
+
+}  // namespace tolvane::shell::wayland

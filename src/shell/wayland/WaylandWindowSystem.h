@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shell/WindowSystem.h"
+
+#include <QPointer>
+#include <QSize>
+
+#include <memory>
+
+class QScreen;
+class QWindow;
+
+namespace tolvane::shell::wayland {
+
+class Connection;
+class LayerSurface;
+class PointerTracker;
+
+// The seam on a Wayland compositor that offers the layer shell: the panel is
+// a layer surface on the top layer of the primary output (the output Qt
+// names first), placed by anchors and margins (LayerPlacement.h). The
+// compositor tells a client no positions, so the panel's position is the one
+// last given, and the pointer is known only over the program's own surfaces
+// (PointerTracker.h).
+// Needs the QApplication on the wayland platform with
+// QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
+class WaylandWindowSystem : public WindowSystem {
+public:
+    // Throws std::runtime_error when the compositor offers no layer shell.
+    WaylandWindowSystem();
+    ~WaylandWindowSystem() override;
+
+    QString name() const override;
+    void preparePanel(QWidget* panel) override;
+    void movePanel(QWidget* panel, QPoint position) override;
+    QPoint panelPosition(const QWidget* panel) override;
+    void activateOnPress(QWidget* window, unsigned long timestamp) override;
+    std::optional<QPoint> cursorPos() override;
+    PointerTraits pointerTraits() const override;
+    QWidget* topLevelAt(QPoint point) override;
+    docking::ScreenLayout screenLayout() override;
+
+private:
+    QScreen* panelScreen() const;
+    void grabEnded(const QWindow* window);
+
+    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<PointerTracker> pointer_;
+    QPointer<QWidget> panel_;
+    // Where the panel's surface stands (Qt's window may lag, see movePanel).
+    QPoint position_;
+    QPointer<LayerSurface> panelSurface_;
+};
+
+}  // namespace tolvane::shell::wayland

@@ -1,0 +1,200 @@
+"""The panel as a native Wayland client of headless sway: a layer surface
+placed by anchors and margins, seen on grim screenshots. The compositor runs
+as an account made for the session, which needs root; skipped otherwise or
+where sway, grim or convert is missing."""
+
+import contextlib
+import functools
+import json
+import os
+import shutil
+import subprocess
+import unittest
+
+import harness
+from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
+                   launch_button_point, panel_at, title_strip_point)
+from targets import Recorder
+
+
+def tree_pids(session):
+    """The processes of the windows in sway's tree: (tiled, floating)."""
+    tiled, floating = [], []
+
+    def walk(node, into):
+        if node.get("pid"):
+            into.append(node["pid"])
+        for child in node.get("nodes", []):
+            walk(child, into)
+        for child in node.get("floating_nodes", []):
+            walk(child, floating)
+    walk(json.loads(session.swaymsg(message_type="get_tree")), tiled)
+    return tiled, floating
+
+
+class SwaySessionTest(unittest.TestCase):
+    """One headless sway session for the class; a fresh program directory,
+    named after the test, per test, with the pointer away from the panel."""
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("needs root: sway runs as an account made for the test")
+        missing = [tool for tool in ("sway", "swaymsg", "grim", "convert", "setpriv")
+                   if not shutil.which(tool)]
+        if missing:
+            raise unittest.SkipTest("missing: " + ", ".join(missing))
+        cls.session = harness.SwaySession().__enter__()
+        # The choice of window system is logged at the info level.
+        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
+        self.addCleanup(self.program.stop)
+        self.session.move_pointer(*POINTER_AWAY)
+
+    @contextlib.contextmanager
+    def running(self):
+        """Ends the program this block starts, also where the block fails."""
+        try:
+            yield
+        finally:
+            self.program.stop()
+
+    @functools.cached_property
+    def targets(self):
+        """A directory of this test's own for launch targets."""
+        directory = self.session.root / f"{self.program.directory.name}-targets"
+        directory.mkdir()
+        return directory
+
+    def start_at(self, left, top):
+        self.program.write_position(left, top)
+        self.program.start()
+        self.session.wait_for_drawn_area(panel_at(left, top), timeout=15)
+
+
+class LayerSurfaceTest(SwaySessionTest):
+
+    def test_panel_stands_where_the_position_file_says_and_is_not_tiled(self):
+        self.start_at(100, 200)
+        artifacts = os.environ.get("TOLVANE_ARTIFACTS_DIR")
+        if artifacts:
+            self.session.screenshot(os.path.join(artifacts, "sway-panel.png"))
+        self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
+        self.assertIn("The panel runs as wayland", self.program.log())
+
+    def test_help_names_the_native_session(self):
+        output = subprocess.run([str(self.program.executable), "--help"], env=self.session.env,
+                                capture_output=True, text=True, check=True).stdout
+        self.assertIn("This session would run it as wayland", output)
+
+    def test_platform_override_takes_xwayland_where_asked(self):
+        env = dict(self.session.env, TOLVANE_PLATFORM="x11")
+        output = subprocess.run([str(self.program.executable), "--help"], env=env,
+                                capture_output=True, text=True, check=True).stdout
+        self.assertIn("This session would run it as xwayland: TOLVANE_PLATFORM=x11", output)
+
+
+class EdgeDockingTest(SwaySessionTest):
+    """A panel placed at an edge hides there leaving its strip, comes back
+    while the pointer rests on the strip and hides again once it leaves:
+    with the pointer known only from entering and leaving the panel."""
+
+    # (start position, the strip left while hidden, a point on the strip)
+    EDGES = {
+        "top": ((200, 0), harness.Geometry(200, 0, PANEL_WIDTH, 3), (400, 1)),
+        "right": ((harness.SCREEN_WIDTH - PANEL_WIDTH, 300),
+                  harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT),
+                  (harness.SCREEN_WIDTH - 2, 350)),
+    }
+
+    def test_hides_to_its_strip_and_is_revealed_by_the_pointer(self):
+        for edge, (start, strip, on_strip) in self.EDGES.items():
+            with self.subTest(edge=edge), self.running():
+                self.program.write_position(*start)
+                self.program.start()
+                self.session.wait_for_drawn_area(strip, timeout=15)
+                self.session.move_pointer(*on_strip)
+                self.session.wait_for_drawn_area(panel_at(*start))
+                self.session.move_pointer(*POINTER_AWAY)
+                self.session.wait_for_drawn_area(strip)
+
+
+class TitleStripDragTest(SwaySessionTest):
+    """The panel follows the hand that holds its title strip, though no
+    compositor moves a layer surface, and docks where it is let go near an
+    edge."""
+
+    def test_panel_dragged_near_an_edge_follows_the_hand_and_docks(self):
+        for edge, near, strip in [
+                ("top", (200, 10), harness.Geometry(200, 0, PANEL_WIDTH, 3)),
+                ("right", (harness.SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
+                 harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT))]:
+            with self.subTest(edge=edge), self.running():
+                self.start_at(100, 400)
+                grab = title_strip_point(panel_at(100, 400), 300)
+                held = (grab[0] + near[0] - 100, grab[1] + near[1] - 400)
+                self.session.move_pointer(*grab)
+                self.session.input("mousedown", "1")
+                self.addCleanup(self.session.input, "mouseup", "1", check=False)
+                for step in range(1, 9):
+                    self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
+                                              grab[1] + (held[1] - grab[1]) * step // 8)
+                self.session.wait_for_drawn_area(panel_at(*near))
+                self.session.input("mouseup", "1")
+                self.session.wait_for_drawn_area(strip)
+
+
+class PanelCommandTest(SwaySessionTest):
+    """What the native panel's clicks do under sway."""
+
+    def test_clicking_a_launch_button_runs_its_target(self):
+        first, second = Recorder(self.targets, "first"), Recorder(self.targets, "second")
+        self.program.write_catalogue([("甲", [("一", first.script), ("二", second.script)])])
+        self.start_at(100, 200)
+
+        self.session.click(*launch_button_point(panel_at(100, 200), 1))
+        self.assertEqual(second.wait_for_runs(), ["run "])
+        self.assertEqual(first.runs(), [])
+
+    def test_about_dialog_opens_floating_and_closes(self):
+        self.start_at(100, 200)
+        pid = self.program.process.pid
+
+        self.session.click(*client_point(panel_at(100, 200), ABOUT_BUTTON))
+        harness.wait_until(lambda: pid in tree_pids(self.session)[1], 10, what="dialog floating")
+        self.assertNotIn(pid, tree_pids(self.session)[0])
+        # What a close button of the window's frame asks of it.
+        self.session.swaymsg(f"[pid={pid}] kill")
+        harness.wait_until(lambda: pid not in sum(tree_pids(self.session), []), 10,
+                           what="dialog closed")
+        self.assertTrue(self.program.running())
+        self.session.wait_for_drawn_area(panel_at(100, 200))
+
+    def test_restart_brings_the_panel_back_native_at_the_same_place(self):
+        one, two = Recorder(self.targets, "one"), Recorder(self.targets, "two")
+        self.program.write_catalogue([("甲", [("一", one.script), ("二", two.script)])])
+        self.start_at(100, 200)
+        grab = title_strip_point(panel_at(100, 200), 300)
+        self.session.drag(grab, (grab[0] + 120, grab[1] + 80))
+        moved = panel_at(220, 280)
+        self.session.wait_for_drawn_area(moved)
+
+        # Moving a button is written to config.ini and takes effect by a restart.
+        self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
+        self.program.adopt_restarted()
+        self.session.move_pointer(*POINTER_AWAY)
+
+        self.session.wait_for_drawn_area(moved, timeout=15)
+        self.assertEqual(self.program.catalogue(), {"甲": {"二": str(two.script), "一": str(one.script)}})
+        self.assertEqual(list(self.program.catalogue()["甲"]), ["二", "一"])
+        self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
+
+
+if __name__ == "__main__":
+    harness.main_isolated()
