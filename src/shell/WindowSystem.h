@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QMenu;
 class QWidget;
 
 namespace tolvane::shell {
@@ -60,6 +61,11 @@ public:
 
     // The program's top-level widget under a point, or null.
     virtual QWidget* topLevelAt(QPoint point) = 0;
+
+    // Opens a menu of the panel's with its top-left corner at a global point
+    // on the panel, as a popup of the panel's where the window system needs
+    // one for the menu to stand beside it.
+    virtual void popupMenu(QMenu* menu, QWidget* panel, QPoint at) = 0;
 
     // The monitors: the primary, its usable area (without the bars a desktop
     // shell keeps over its edges) and the others.

@@ -447,7 +447,7 @@ void Tfrm_panel::PageControl1TabMove(int fromIndex, int toIndex)
 void Tfrm_panel::showPopupMenu(const QPoint& globalPosition, LaunchButton* item)
 {
     popupItemName_ = item != nullptr ? item->text() : QString();
-    PopupMenu1->popup(globalPosition);
+    windowSystem_.popupMenu(PopupMenu1, this, globalPosition);
 }
 
 void Tfrm_panel::N1Click()

@@ -839,6 +839,11 @@ class SwaySession(XSession):
         elif verb == "click":
             self.input("mousedown", rest[0])
             self.input("mouseup", rest[0])
+        elif verb == "key":
+            # wtype makes a keyboard device for its keys and is gone with
+            # it; a client binds a keyboard only once the seat has one, and a
+            # key pressed before that is lost to it: wtype waits first.
+            self.run(["wtype", "-s", "300"] + [word for key in rest for word in ("-k", key)])
         else:
             raise ValueError(f"no sway input for {verb}")
 
@@ -852,20 +857,24 @@ class SwaySession(XSession):
         return subprocess.run(["convert", str(png), "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
                               capture_output=True, text=True, check=True).stdout
 
-    def drawn_area(self):
+    def drawn_area(self, within=None):
         """The Geometry of everything drawn over the desktop, from a
-        screenshot, or None when nothing is."""
+        screenshot, or None when nothing is; only what lies within a
+        Geometry where one is given."""
         shot = self.screenshot(self.root / "drawn.png")
+        region = within or Geometry(0, 0, *self.layout_size())
         # The bounding box of what differs from the background, within a
         # border of background so that a corner counts too.
-        result = subprocess.run(["convert", str(shot), "-bordercolor", self._background, "-border", "1",
+        result = subprocess.run(["convert", str(shot), "-crop",
+                                 f"{region.width}x{region.height}+{region.left}+{region.top}", "+repage",
+                                 "-bordercolor", self._background, "-border", "1",
                                  "-format", "%@", "info:"], capture_output=True, text=True, check=True)
         if "does not contain image" in result.stderr:
             return None
         width, height, left, top = map(int, re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)",
                                                          result.stdout.strip()).groups())
         # The border shifts every offset by one.
-        return Geometry(left - 1, top - 1, width, height)
+        return Geometry(region.left + left - 1, region.top + top - 1, width, height)
 
     def wait_for_drawn_area(self, expected, timeout=5):
         """Polls screenshots until what is drawn covers exactly expected (a

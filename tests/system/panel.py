@@ -38,6 +38,9 @@ STATUS_BAR = (120 + 165, 104 + 9)
 # The context menu's commands in their order; separators are skipped by
 # the arrow keys.
 MENU_COMMANDS = ("添加按钮", "删除按钮", "编辑按钮", "打开目录", "添加分类", "删除分类", "退出")
+# The menu's rows above its first separator, from its top-left corner.
+MENU_FIRST_ROW_MIDDLE = (30, 10)
+MENU_ROW_HEIGHT = 22
 
 
 def panel_at(left, top):
@@ -76,6 +79,16 @@ def narrow_tab_point(geometry, index):
     """The middle of tab index in a single row of single-character tabs."""
     return client_point(geometry, (NARROW_TAB_WIDTH * index + NARROW_TAB_WIDTH // 2,
                                    TAB_MIDDLE_Y))
+
+
+def menu_command_point(corner, command):
+    """The middle of a command above the menu's first separator, on a menu
+    whose top-left corner is at corner."""
+    row = MENU_COMMANDS.index(command)
+    if row > MENU_COMMANDS.index("打开目录"):
+        raise ValueError(f"{command} lies below a separator")
+    return (corner[0] + MENU_FIRST_ROW_MIDDLE[0],
+            corner[1] + MENU_FIRST_ROW_MIDDLE[1] + row * MENU_ROW_HEIGHT)
 
 
 def drag_title_strip(session, window, dx, dy):

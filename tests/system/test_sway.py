@@ -12,9 +12,9 @@ import subprocess
 import unittest
 
 import harness
-from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
-                   launch_button_point, panel_at, title_strip_point)
-from targets import Recorder
+from panel import (ABOUT_BUTTON, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
+                   launch_button_point, menu_command_point, panel_at, title_strip_point)
+from targets import Recorder, make_default_handler
 
 
 def tree_pids(session):
@@ -40,7 +40,7 @@ class SwaySessionTest(unittest.TestCase):
     def setUpClass(cls):
         if os.geteuid() != 0:
             raise unittest.SkipTest("needs root: sway runs as an account made for the test")
-        missing = [tool for tool in ("sway", "swaymsg", "grim", "convert", "setpriv")
+        missing = [tool for tool in ("sway", "swaymsg", "grim", "wtype", "convert", "setpriv")
                    if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
@@ -194,6 +194,46 @@ class PanelCommandTest(SwaySessionTest):
         self.assertEqual(self.program.catalogue(), {"甲": {"二": str(two.script), "一": str(one.script)}})
         self.assertEqual(list(self.program.catalogue()["甲"]), ["二", "一"])
         self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
+
+
+class ContextMenuTest(SwaySessionTest):
+    """The context menu is a popup of the panel's layer surface: it opens
+    beside the item, outside sway's tiling tree, and works by mouse and by
+    keys."""
+
+    def test_open_folder_by_mouse_and_by_keys_opens_the_targets_folder(self):
+        folder = self.targets / "tools"
+        folder.mkdir()
+        tool = Recorder(folder, "tool")
+        file_manager = Recorder(self.targets, "file-manager")
+        make_default_handler(self.session, file_manager, ["inode/directory"])
+        self.program.write_catalogue([("甲", [("一", tool.script)])])
+        self.start_at(100, 200)
+        panel = panel_at(100, 200)
+        item = launch_button_point(panel, 0)
+        below_panel = harness.Geometry(0, panel.top + panel.height, harness.SCREEN_WIDTH,
+                                       harness.SCREEN_HEIGHT - panel.top - panel.height)
+
+        def choose(by):
+            if by == "mouse":
+                self.session.click(*menu_command_point(item, "打开目录"))
+            else:
+                self.session.key(*["Down"] * (MENU_COMMANDS.index("打开目录") + 1), "Return")
+
+        for runs, by in enumerate(("mouse", "keys"), start=1):
+            with self.subTest(by=by):
+                self.session.click(*item, button=3)
+                # The menu hangs from the pointer, over the panel's lower edge.
+                menu = harness.wait_until(lambda: self.session.drawn_area(within=below_panel), 5,
+                                          what="menu shown")
+                self.assertEqual((menu.left, menu.top), (item[0], below_panel.top))
+                self.assertEqual(tree_pids(self.session), ([], []))
+
+                choose(by)
+                self.assertEqual(file_manager.wait_for_runs(runs), [f"run {folder}"] * runs)
+                self.session.wait_for_drawn_area(panel)
+        self.assertEqual(tool.runs(), [])
+        self.assertTrue(self.program.running())
 
 
 if __name__ == "__main__":

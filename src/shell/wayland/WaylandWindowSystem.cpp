@@ -1,10 +1,13 @@
 #include "shell/wayland/WaylandWindowSystem.h"
 
+#include "shell/Log.h"
 #include "shell/wayland/Connection.h"
 #include "shell/wayland/LayerSurface.h"
 #include "shell/wayland/PointerTracker.h"
+#include "shell/wayland/PopupSurface.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -124,6 +127,37 @@ QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
     if (panel_ != nullptr && panel_->isVisible() && QRect(panelPosition(panel_), panel_->frameSize()).contains(point))
         return panel_;
     return nullptr;
+}
+
+void WaylandWindowSystem::popupMenu(QMenu* menu, QWidget* panel, QPoint at)
+{
+    if (panelSurface_ == nullptr || panel != panel_) {
+        menu->popup(at);
+        return;
+    }
+    // The popup's place is given when its role is: a menu still open is
+    // closed first.
+    menu->hide();
+    // Without a shell role of Qt's the window can take the popup role; the
+    // flag is set before the window exists, since setting it recreates one.
+    if (!menu->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        menu->setWindowFlag(Qt::BypassWindowManagerHint, true);
+    menu->winId();
+    QWindow* window = menu->windowHandle();
+    auto* popup = window->findChild<PopupSurface*>(QString(), Qt::FindDirectChildrenOnly);
+    if (popup == nullptr)
+        popup = new PopupSurface(*connection_, window);
+    try {
+        popup->prepare(*panelSurface_, at - position_, menu->sizeHint());
+    } catch (const std::runtime_error& error) {
+        qCWarning(lcShell, "The menu cannot be opened as a popup of the panel: %s", error.what());
+        return;
+    }
+    menu->popup(at);
+    // The compositor may have slid or flipped it back onto the output: Qt
+    // maps the pointer on the menu through where the window stands.
+    if (const std::optional<QPoint> placed = popup->placed())
+        menu->move(position_ + *placed);
 }
 
 docking::ScreenLayout WaylandWindowSystem::screenLayout()

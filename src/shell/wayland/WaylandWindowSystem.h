@@ -38,6 +38,9 @@ public:
     std::optional<QPoint> cursorPos() override;
     PointerTraits pointerTraits() const override;
     QWidget* topLevelAt(QPoint point) override;
+    // The menu becomes an xdg_popup of the panel's layer surface
+    // (PopupSurface.h); a menu that cannot be one is logged and not opened.
+    void popupMenu(QMenu* menu, QWidget* panel, QPoint at) override;
     docking::ScreenLayout screenLayout() override;
 
 private:

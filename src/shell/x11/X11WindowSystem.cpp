@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -210,6 +211,12 @@ QWidget* X11WindowSystem::topLevelAt(QPoint point)
 {
     QWidget* widget = QApplication::widgetAt(point);
     return widget != nullptr ? widget->window() : nullptr;
+}
+
+void X11WindowSystem::popupMenu(QMenu* menu, QWidget*, QPoint at)
+{
+    // An X11 menu is an override-redirect window that stands where it is put.
+    menu->popup(at);
 }
 
 docking::ScreenLayout X11WindowSystem::screenLayout()

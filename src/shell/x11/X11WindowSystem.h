@@ -32,6 +32,7 @@ public:
     std::optional<QPoint> cursorPos() override;
     PointerTraits pointerTraits() const override;
     QWidget* topLevelAt(QPoint point) override;
+    void popupMenu(QMenu* menu, QWidget* panel, QPoint at) override;
     // All rectangles empty when there is no screen.
     docking::ScreenLayout screenLayout() override;
 

@@ -58,6 +58,11 @@ void PanelCommandsTest::rightClickOnTabRowOrEmptyPageOpensTheMenuWithoutItem()
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &request);
         QVERIFY(panel.PopupMenu1->isVisible());
+        // The window system opens it, as a popup of the panel's where it
+        // needs one.
+        const QPoint global = target->mapToGlobal(at);
+        QCOMPARE(fixture.windowSystem.calls.last(),
+                 QStringLiteral("popupMenu PopupMenu1 %1,%2").arg(global.x()).arg(global.y()));
         panel.PopupMenu1->hide();
         // Opened away from a launch button, "删除按钮" has no item to delete.
         panel.N2->trigger();

@@ -3,6 +3,7 @@
 #include "shell/WindowSystem.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
@@ -54,6 +55,12 @@ public:
         calls << QStringLiteral("topLevelAt %1,%2").arg(point.x()).arg(point.y());
         QWidget* widget = QApplication::widgetAt(point);
         return widget != nullptr ? widget->window() : nullptr;
+    }
+
+    void popupMenu(QMenu* menu, QWidget*, QPoint at) override
+    {
+        calls << QStringLiteral("popupMenu %1 %2,%3").arg(menu->objectName()).arg(at.x()).arg(at.y());
+        menu->popup(at);
     }
 
     docking::ScreenLayout screenLayout() override
