@@ -10,18 +10,30 @@ import harness
 SOURCE_SIZE = 120
 
 
-def start_drag_source(test, paths, at=(700, 500), env=None):
-    """Starts the drag source at `at` offering paths; returns the process
-    and the source window's geometry on the session's display."""
+def launch_drag_source(test, paths, at=(700, 500), env=None):
+    """Starts the drag source, asking for its window at `at`, offering
+    paths; its output goes to the log file source_log(test). Returns the
+    process, which ends with the test."""
     binary = os.environ.get("TOLVANE_DRAG_SOURCE_BIN")
     if not binary:
         raise RuntimeError("TOLVANE_DRAG_SOURCE_BIN names no binary")
-    log = open(test.session.root / f"{test.case_name}-source.log", "wb")
+    log = open(source_log(test), "wb")
     test.addCleanup(log.close)
     source = harness.start_group(
         [binary, str(at[0]), str(at[1]), *map(str, paths)],
         env=env or test.session.env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
     test.addCleanup(harness._kill_group, source)
+    return source
+
+
+def source_log(test):
+    return test.session.root / f"{test.case_name}-source.log"
+
+
+def start_drag_source(test, paths, at=(700, 500), env=None):
+    """Starts the drag source at `at` offering paths; returns the process
+    and the source window's geometry on the session's X display."""
+    source = launch_drag_source(test, paths, at, env)
     window = harness.wait_until(
         lambda: (test.session.windows_named("tolvane-drag-source", source.pid) or [None])[0],
         10, what="drag source shown")

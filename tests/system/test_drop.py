@@ -5,7 +5,7 @@ openbox, xfwm4 and a GNOME Wayland session, where both programs are
 clients of the compositor's XWayland."""
 
 import harness
-from dragging import drag_and_drop, source_middle, start_drag_source
+from dragging import drag_and_drop, source_log, source_middle, start_drag_source
 from panel import NestedWaylandSessionTest, PanelSessionTest, client_point, launch_button_point
 from targets import Recorder, make_default_handler
 
@@ -42,7 +42,7 @@ class DropChecks:
                                  f"a folder with spaces={folder}",
                                  f"it's \"quoted\".txt={quoted}"])
         self.assertEqual(source.wait(timeout=10), 0)
-        self.assertIn("dropped", (self.session.root / f"{self.case_name}-source.log").read_text())
+        self.assertIn("dropped", source_log(self).read_text())
 
         panel = self.session.geometry(window)
         for index, path in enumerate(dropped):

@@ -12,24 +12,39 @@ import subprocess
 import unittest
 
 import harness
+from dragging import drag_and_drop, launch_drag_source, source_log
 from panel import (ABOUT_BUTTON, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
                    launch_button_point, menu_command_point, panel_at, title_strip_point)
 from targets import Recorder, make_default_handler
 
 
-def tree_pids(session):
-    """The processes of the windows in sway's tree: (tiled, floating)."""
+def tree_windows(session):
+    """The windows in sway's tree: (tiled, floating), each a list of nodes."""
     tiled, floating = [], []
 
     def walk(node, into):
         if node.get("pid"):
-            into.append(node["pid"])
+            into.append(node)
         for child in node.get("nodes", []):
             walk(child, into)
         for child in node.get("floating_nodes", []):
             walk(child, floating)
     walk(json.loads(session.swaymsg(message_type="get_tree")), tiled)
     return tiled, floating
+
+
+def tree_pids(session):
+    """The processes of the windows in sway's tree: (tiled, floating)."""
+    return tuple([node["pid"] for node in nodes] for nodes in tree_windows(session))
+
+
+def floating_window_middle(session, pid):
+    """The middle of process pid's floating window, or None while it has none."""
+    for node in tree_windows(session)[1]:
+        if node["pid"] == pid:
+            rect = node["rect"]
+            return rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2
+    return None
 
 
 class SwaySessionTest(unittest.TestCase):
@@ -52,8 +67,12 @@ class SwaySessionTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.close()
 
+    @property
+    def case_name(self):
+        return self.id().rsplit(".", 1)[-1]
+
     def setUp(self):
-        self.program = self.session.program(name=self.id().rsplit(".", 1)[-1])
+        self.program = self.session.program(name=self.case_name)
         self.addCleanup(self.program.stop)
         self.session.move_pointer(*POINTER_AWAY)
 
@@ -234,6 +253,30 @@ class ContextMenuTest(SwaySessionTest):
                 self.session.wait_for_drawn_area(panel)
         self.assertEqual(tool.runs(), [])
         self.assertTrue(self.program.running())
+
+
+class DropTest(SwaySessionTest):
+    """Files dragged from a native Wayland program onto the panel become its
+    buttons."""
+
+    def test_files_dragged_from_a_wayland_program_become_buttons(self):
+        report = self.targets / "report.pdf"
+        report.write_bytes(b"%PDF-1.4\n%%EOF\n")
+        folder = self.targets / "a folder"
+        folder.mkdir()
+        self.program.write_catalogue([("文件", [])])
+        self.start_at(100, 200)
+
+        source = launch_drag_source(self, [report, folder], env=dict(self.session.env, QT_QPA_PLATFORM="wayland"))
+        # sway floats the source's window, which has a fixed size.
+        start = harness.wait_until(lambda: floating_window_middle(self.session, source.pid), 10,
+                                   what="drag source shown")
+        drag_and_drop(self.session, start, client_point(panel_at(100, 200), (300, 60)))
+        self.program.adopt_restarted()
+
+        self.assertEqual(self.program.catalogue(), {"文件": {"report.pdf": str(report), "a folder": str(folder)}})
+        self.assertEqual(source.wait(timeout=10), 0)
+        self.assertIn("dropped", source_log(self).read_text())
 
 
 if __name__ == "__main__":
