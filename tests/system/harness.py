@@ -740,13 +740,16 @@ class SwaySession(XSession):
     Wayland and IPC sockets, so that nothing of another session is seen or
     taken. Its seat gets a pointer from a virtual pointer helper, which moves
     it and presses its buttons as a device would. Positions are read off
-    screenshots: sway lists no layer surface. Needs root (useradd)."""
+    screenshots: sway lists no layer surface. Needs root (useradd). Its
+    output is SCREEN_WIDTH x SCREEN_HEIGHT device-independent pixels at any
+    scale."""
 
     OUTPUT = "HEADLESS-1"
 
-    def __init__(self):
+    def __init__(self, scale=1):
         super().__init__("openbox")
         self.window_manager = "sway"
+        self.scale = scale
         self._user = None
         # The desktop's colour where nothing is drawn, read at the start.
         self._background = None
@@ -764,7 +767,8 @@ class SwaySession(XSession):
         runtime.mkdir(mode=0o700)
         shutil.chown(runtime, user=self._user)
         config = self.root / "sway.config"
-        config.write_text(f"output {self.OUTPUT} mode {SCREEN_WIDTH}x{SCREEN_HEIGHT} position 0 0\n"
+        config.write_text(f"output {self.OUTPUT} mode {SCREEN_WIDTH * self.scale}x{SCREEN_HEIGHT * self.scale} "
+                          f"scale {self.scale} position 0 0\n"
                           "xwayland disable\n"
                           f"seat * xcursor_theme {_INVISIBLE_CURSORS} 24\n", encoding="utf-8")
         cursors = _write_invisible_cursor_theme(self.root / "icons")
@@ -847,9 +851,11 @@ class SwaySession(XSession):
         else:
             raise ValueError(f"no sway input for {verb}")
 
-    def screenshot(self, path):
+    def screenshot(self, path, output=None):
+        """A screenshot of the whole layout, or of one output in its own
+        device pixels."""
         Path(path).parent.mkdir(parents=True, exist_ok=True)
-        self.run(["grim", str(path)])
+        self.run(["grim"] + (["-o", output] if output else []) + [str(path)])
         return Path(path)
 
     @staticmethod
@@ -857,17 +863,17 @@ class SwaySession(XSession):
         return subprocess.run(["convert", str(png), "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
                               capture_output=True, text=True, check=True).stdout
 
-    def drawn_area(self, within=None):
+    def drawn_area(self, within=None, output=None):
         """The Geometry of everything drawn over the desktop, from a
         screenshot, or None when nothing is; only what lies within a
-        Geometry where one is given."""
-        shot = self.screenshot(self.root / "drawn.png")
-        region = within or Geometry(0, 0, *self.layout_size())
+        Geometry where one is given. On the whole layout in device-independent
+        pixels, or on one output in its device pixels."""
+        shot = self.screenshot(self.root / "drawn.png", output)
+        region = within or Geometry(0, 0, 0, 0)
+        crop = ["-crop", f"{region.width}x{region.height}+{region.left}+{region.top}", "+repage"] if within else []
         # The bounding box of what differs from the background, within a
         # border of background so that a corner counts too.
-        result = subprocess.run(["convert", str(shot), "-crop",
-                                 f"{region.width}x{region.height}+{region.left}+{region.top}", "+repage",
-                                 "-bordercolor", self._background, "-border", "1",
+        result = subprocess.run(["convert", str(shot), *crop, "-bordercolor", self._background, "-border", "1",
                                  "-format", "%@", "info:"], capture_output=True, text=True, check=True)
         if "does not contain image" in result.stderr:
             return None
@@ -876,10 +882,11 @@ class SwaySession(XSession):
         # The border shifts every offset by one.
         return Geometry(region.left + left - 1, region.top + top - 1, width, height)
 
-    def wait_for_drawn_area(self, expected, timeout=5):
+    def wait_for_drawn_area(self, expected, timeout=5, output=None):
         """Polls screenshots until what is drawn covers exactly expected (a
         Geometry, or None for nothing); a timeout names the last area seen."""
-        wait_for_reading(self.drawn_area, expected, timeout, f"drawn area not {expected}")
+        wait_for_reading(lambda: self.drawn_area(output=output), expected, timeout,
+                         f"drawn area not {expected}")
 
 
 def main_isolated():

@@ -51,6 +51,9 @@ class SwaySessionTest(unittest.TestCase):
     """One headless sway session for the class; a fresh program directory,
     named after the test, per test, with the pointer away from the panel."""
 
+    # The scale of sway's output.
+    SCALE = 1
+
     @classmethod
     def setUpClass(cls):
         if os.geteuid() != 0:
@@ -59,7 +62,7 @@ class SwaySessionTest(unittest.TestCase):
                    if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
-        cls.session = harness.SwaySession().__enter__()
+        cls.session = harness.SwaySession(scale=cls.SCALE).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
 
@@ -277,6 +280,39 @@ class DropTest(SwaySessionTest):
         self.assertEqual(self.program.catalogue(), {"文件": {"report.pdf": str(report), "a folder": str(folder)}})
         self.assertEqual(source.wait(timeout=10), 0)
         self.assertIn("dropped", source_log(self).read_text())
+
+
+class ScaledOutputTest(SwaySessionTest):
+    """Two outputs, the first at scale 2: the panel stands on the first,
+    where the position file says in device-independent pixels, drawn sharp
+    at twice as many pixels."""
+
+    SCALE = 2
+    SECOND_OUTPUT = "HEADLESS-2"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.session.swaymsg("create_output")
+        cls.session.swaymsg(f"output {cls.SECOND_OUTPUT} mode {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT} "
+                            f"scale 1 position {harness.SCREEN_WIDTH} 0")
+
+    def test_panel_on_the_first_output_draws_at_twice_the_pixels(self):
+        self.session.env["WAYLAND_DEBUG"] = "1"
+        self.addCleanup(self.session.env.pop, "WAYLAND_DEBUG")
+        self.program.write_position(100, 200)
+        self.program.start()
+
+        self.session.wait_for_drawn_area(harness.Geometry(200, 400, 2 * PANEL_WIDTH, 2 * PANEL_HEIGHT),
+                                         timeout=15, output=harness.SwaySession.OUTPUT)
+        self.assertIsNone(self.session.drawn_area(output=self.SECOND_OUTPUT))
+        # Sharp: the program draws the panel into buffers of twice its size
+        # in device-independent pixels, which the compositor shows at scale 2,
+        # instead of having a picture of its size stretched.
+        protocol = self.program.log()
+        self.assertRegex(protocol, r"wl_surface@\d+\.set_buffer_scale\(2\)")
+        self.assertRegex(protocol, rf"create_buffer\(new id wl_buffer@\d+, \d+, {2 * PANEL_WIDTH}, "
+                                   rf"{2 * PANEL_HEIGHT},")
 
 
 if __name__ == "__main__":
