@@ -282,6 +282,8 @@ class XSession:
         self._system_bus = None
         self._programs = []
         self._helpers = []
+        # The desktop's colour where nothing is drawn (read_background).
+        self._background = None
 
     def __enter__(self):
         try:
@@ -561,10 +563,49 @@ class XSession:
     def type_text(self, text):
         self.input("type", "--delay", "20", text)
 
-    def screenshot(self, path):
+    def screenshot(self, path, output=None):
+        """A screenshot of the screen; an X session has no other output."""
+        if output is not None:
+            raise ValueError(f"no output {output} on an X screen")
         Path(path).parent.mkdir(parents=True, exist_ok=True)
         self.run(["import", "-window", "root", str(path)], env=self.input_env)
         return Path(path)
+
+    def read_background(self):
+        """Takes the desktop's colour where nothing is drawn from its top-left
+        corner, for drawn_area: to be read while nothing is drawn there."""
+        self._background = self._pixel(self.screenshot(self.root / "empty.png"), 0, 0)
+
+    @staticmethod
+    def _pixel(png, x, y):
+        return subprocess.run(["convert", str(png), "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                              capture_output=True, text=True, check=True).stdout
+
+    def drawn_area(self, within=None, output=None):
+        """The Geometry of everything drawn over the desktop, from a
+        screenshot, or None when nothing is; only what lies within a
+        Geometry where one is given. On the whole desktop in device-independent
+        pixels, or on one output in its device pixels (sway). Needs
+        read_background first."""
+        shot = self.screenshot(self.root / "drawn.png", output)
+        region = within or Geometry(0, 0, 0, 0)
+        crop = ["-crop", f"{region.width}x{region.height}+{region.left}+{region.top}", "+repage"] if within else []
+        # The bounding box of what differs from the background, within a
+        # border of background so that a corner counts too.
+        result = subprocess.run(["convert", str(shot), *crop, "-bordercolor", self._background, "-border", "1",
+                                 "-format", "%@", "info:"], capture_output=True, text=True, check=True)
+        if "does not contain image" in result.stderr:
+            return None
+        width, height, left, top = map(int, re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)",
+                                                         result.stdout.strip()).groups())
+        # The border shifts every offset by one.
+        return Geometry(region.left + left - 1, region.top + top - 1, width, height)
+
+    def wait_for_drawn_area(self, expected, timeout=5, output=None):
+        """Polls screenshots until what is drawn covers exactly expected (a
+        Geometry, or None for nothing); a timeout names the last area seen."""
+        wait_for_reading(lambda: self.drawn_area(output=output), expected, timeout,
+                         f"drawn area not {expected}")
 
     # The program ---------------------------------------------------------
 
@@ -751,8 +792,6 @@ class SwaySession(XSession):
         self.window_manager = "sway"
         self.scale = scale
         self._user = None
-        # The desktop's colour where nothing is drawn, read at the start.
-        self._background = None
 
     def _start(self):
         _become_subreaper()
@@ -792,7 +831,7 @@ class SwaySession(XSession):
         self.env.update({"WAYLAND_DISPLAY": str(wayland), "SWAYSOCK": str(ipc)})
         self.display = str(wayland)
         self._start_pointer()
-        self._background = self._pixel(self.screenshot(self.root / "empty.png"), 0, 0)
+        self.read_background()
 
     def _start_pointer(self):
         helper = os.environ.get("TOLVANE_VIRTUAL_POINTER_BIN")
@@ -857,36 +896,6 @@ class SwaySession(XSession):
         Path(path).parent.mkdir(parents=True, exist_ok=True)
         self.run(["grim"] + (["-o", output] if output else []) + [str(path)])
         return Path(path)
-
-    @staticmethod
-    def _pixel(png, x, y):
-        return subprocess.run(["convert", str(png), "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
-                              capture_output=True, text=True, check=True).stdout
-
-    def drawn_area(self, within=None, output=None):
-        """The Geometry of everything drawn over the desktop, from a
-        screenshot, or None when nothing is; only what lies within a
-        Geometry where one is given. On the whole layout in device-independent
-        pixels, or on one output in its device pixels."""
-        shot = self.screenshot(self.root / "drawn.png", output)
-        region = within or Geometry(0, 0, 0, 0)
-        crop = ["-crop", f"{region.width}x{region.height}+{region.left}+{region.top}", "+repage"] if within else []
-        # The bounding box of what differs from the background, within a
-        # border of background so that a corner counts too.
-        result = subprocess.run(["convert", str(shot), *crop, "-bordercolor", self._background, "-border", "1",
-                                 "-format", "%@", "info:"], capture_output=True, text=True, check=True)
-        if "does not contain image" in result.stderr:
-            return None
-        width, height, left, top = map(int, re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)",
-                                                         result.stdout.strip()).groups())
-        # The border shifts every offset by one.
-        return Geometry(region.left + left - 1, region.top + top - 1, width, height)
-
-    def wait_for_drawn_area(self, expected, timeout=5, output=None):
-        """Polls screenshots until what is drawn covers exactly expected (a
-        Geometry, or None for nothing); a timeout names the last area seen."""
-        wait_for_reading(lambda: self.drawn_area(output=output), expected, timeout,
-                         f"drawn area not {expected}")
 
 
 def main_isolated():

@@ -3,7 +3,8 @@ Shell or KWin runs nested in a private Xvfb, the panel is an X11 client of
 its XWayland display. XWayland tells an X11 client where the pointer is
 only while it is over one of the client's windows, so these stories show
 that the panel hides again once the pointer has left it for the bare
-desktop.
+desktop. KWin also offers the layer shell, and its native path runs the
+stories of the panel as a layer surface.
 
 Under GNOME Shell, a pointer grab through the nested compositor's window
 (a drag of the title strip, the context menu) ends the pointer crossings
@@ -13,6 +14,7 @@ run in a session of their own. KWin keeps reporting them, so all its
 stories share one."""
 
 import harness
+import layer_shell_checks
 from panel import NestedWaylandSessionTest
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
@@ -42,6 +44,23 @@ class GnomeShellWaylandGrabTest(HeldDragChecks, CommandChecks, KeyboardChecks,
 class KWinWaylandTest(WaylandSessionChecks, HeldDragChecks, CommandChecks, KeyboardChecks,
                       NestedWaylandSessionTest):
     COMPOSITOR = "kwin_wayland"
+
+
+class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.ContextMenuChecks,
+                         NestedWaylandSessionTest):
+    """KWin's native path: the panel as a layer surface on KWin's own
+    Wayland socket, seen on screenshots of the display KWin runs in."""
+
+    COMPOSITOR = "kwin_wayland"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The program chooses its platform itself, as in a user's session.
+        cls.session.env["WAYLAND_DISPLAY"] = "tolvane-wayland"
+        del cls.session.env["QT_QPA_PLATFORM"]
+        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
+        cls.session.read_background()
 
 
 if __name__ == "__main__":

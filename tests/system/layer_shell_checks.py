@@ -1,0 +1,124 @@
+"""The stories of the panel as a native layer surface, run once per
+compositor that offers the layer shell (test_sway.py, test_wayland.py). The
+compositor lists no layer surface, so what the panel does is read off
+screenshots (the session's drawn_area)."""
+
+import contextlib
+
+import harness
+from panel import (MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, launch_button_point,
+                   menu_command_point, panel_at, title_strip_point)
+from targets import Recorder, make_default_handler
+
+
+class LayerShellPanel:
+    """What the stories ask of a test with self.session, self.program and
+    self.targets, the pointer away from the panel at its start and the
+    tolvane.shell log at the info level."""
+
+    @contextlib.contextmanager
+    def running(self):
+        """Ends the program this block starts, also where the block fails."""
+        try:
+            yield
+        finally:
+            self.program.stop()
+
+    def start_at(self, left, top, drawn=None):
+        """Starts the program at a position and waits until the panel is
+        drawn there, or what is given as drawn."""
+        self.program.write_position(left, top)
+        self.program.start()
+        self.session.wait_for_drawn_area(drawn or panel_at(left, top), timeout=15)
+        self.assertIn("The panel runs as wayland", self.program.log())
+
+    def menu_shown(self):
+        """Runs while the context menu is open, for what a compositor can
+        tell of it beyond the screenshot."""
+
+
+class EdgeDockingChecks(LayerShellPanel):
+    """A panel placed at an edge hides there leaving its strip, comes back
+    while the pointer rests on the strip and hides again once it leaves:
+    with the pointer known only from entering and leaving the panel."""
+
+    # (start position, the strip left while hidden, a point on the strip)
+    EDGES = {
+        "top": ((200, 0), harness.Geometry(200, 0, PANEL_WIDTH, 3), (400, 1)),
+        "right": ((harness.SCREEN_WIDTH - PANEL_WIDTH, 300),
+                  harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT),
+                  (harness.SCREEN_WIDTH - 2, 350)),
+    }
+
+    def test_hides_to_its_strip_and_is_revealed_by_the_pointer(self):
+        for edge, (start, strip, on_strip) in self.EDGES.items():
+            with self.subTest(edge=edge), self.running():
+                self.start_at(*start, drawn=strip)
+                self.session.move_pointer(*on_strip)
+                self.session.wait_for_drawn_area(panel_at(*start))
+                self.session.move_pointer(*POINTER_AWAY)
+                self.session.wait_for_drawn_area(strip)
+
+
+class TitleStripDragChecks(LayerShellPanel):
+    """The panel follows the hand that holds its title strip, though no
+    compositor moves a layer surface, and docks where it is let go near an
+    edge."""
+
+    def test_panel_dragged_near_an_edge_follows_the_hand_and_docks(self):
+        for edge, near, strip in [
+                ("top", (200, 10), harness.Geometry(200, 0, PANEL_WIDTH, 3)),
+                ("right", (harness.SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
+                 harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT))]:
+            with self.subTest(edge=edge), self.running():
+                self.start_at(100, 400)
+                grab = title_strip_point(panel_at(100, 400), 300)
+                held = (grab[0] + near[0] - 100, grab[1] + near[1] - 400)
+                self.session.move_pointer(*grab)
+                self.session.input("mousedown", "1")
+                self.addCleanup(self.session.input, "mouseup", "1", check=False)
+                for step in range(1, 9):
+                    self.session.move_pointer(grab[0] + (held[0] - grab[0]) * step // 8,
+                                              grab[1] + (held[1] - grab[1]) * step // 8)
+                self.session.wait_for_drawn_area(panel_at(*near))
+                self.session.input("mouseup", "1")
+                self.session.wait_for_drawn_area(strip)
+
+
+class ContextMenuChecks(LayerShellPanel):
+    """The context menu is a popup of the panel's layer surface: it opens
+    beside the item and works by mouse and by keys."""
+
+    def test_open_folder_by_mouse_and_by_keys_opens_the_targets_folder(self):
+        folder = self.targets / "tools"
+        folder.mkdir()
+        tool = Recorder(folder, "tool")
+        file_manager = Recorder(self.targets, "file-manager")
+        make_default_handler(self.session, file_manager, ["inode/directory"])
+        self.program.write_catalogue([("甲", [("一", tool.script)])])
+        self.start_at(100, 200)
+        panel = panel_at(100, 200)
+        item = launch_button_point(panel, 0)
+        below_panel = harness.Geometry(0, panel.top + panel.height, harness.SCREEN_WIDTH,
+                                       harness.SCREEN_HEIGHT - panel.top - panel.height)
+
+        def choose(by):
+            if by == "mouse":
+                self.session.click(*menu_command_point(item, "打开目录"))
+            else:
+                self.session.key(*["Down"] * (MENU_COMMANDS.index("打开目录") + 1), "Return")
+
+        for runs, by in enumerate(("mouse", "keys"), start=1):
+            with self.subTest(by=by):
+                self.session.click(*item, button=3)
+                # The menu hangs from the pointer, over the panel's lower edge.
+                menu = harness.wait_until(lambda: self.session.drawn_area(within=below_panel), 5,
+                                          what="menu shown")
+                self.assertEqual((menu.left, menu.top), (item[0], below_panel.top))
+                self.menu_shown()
+
+                choose(by)
+                self.assertEqual(file_manager.wait_for_runs(runs), [f"run {folder}"] * runs)
+                self.session.wait_for_drawn_area(panel)
+        self.assertEqual(tool.runs(), [])
+        self.assertTrue(self.program.running())
