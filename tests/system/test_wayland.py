@@ -46,8 +46,8 @@ class KWinWaylandTest(WaylandSessionChecks, HeldDragChecks, CommandChecks, Keybo
     COMPOSITOR = "kwin_wayland"
 
 
-class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.ContextMenuChecks,
-                         NestedWaylandSessionTest):
+class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.TitleStripDragChecks,
+                         layer_shell_checks.ContextMenuChecks, NestedWaylandSessionTest):
     """KWin's native path: the panel as a layer surface on KWin's own
     Wayland socket, seen on screenshots of the display KWin runs in."""
 

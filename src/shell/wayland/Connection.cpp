@@ -1,5 +1,6 @@
 #include "shell/wayland/Connection.h"
 
+#include "shell/Log.h"
 #include "shell/wayland/LayerShellProtocol.h"
 
 #include "xdg-shell-client-protocol.h"
@@ -11,9 +12,12 @@
 
 #include <wayland-client.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -150,6 +154,20 @@ void Connection::toDefaultQueue(void* proxy) const
 void Connection::flush() const
 {
     wl_display_flush(display_);
+}
+
+std::string Connection::compositorName() const
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(wl_display_get_fd(display_), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+        qCWarning(lcShell, "Cannot tell the compositor's process: %s", std::strerror(errno));
+        return {};
+    }
+    std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
 }
 
 wl_surface* Connection::surfaceOf(QWindow* window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class QScreen;
 class QWindow;
@@ -47,6 +48,10 @@ public:
 
     // Sends what is buffered now, since Qt's event loop may not flush soon.
     void flush() const;
+
+    // The name of the compositor's program (its process's command name), or
+    // an empty string where the connection's peer cannot be told.
+    std::string compositorName() const;
 
     static wl_surface* surfaceOf(QWindow* window);
     static wl_output* outputOf(QScreen* screen);

@@ -36,7 +36,8 @@ QWidget* widgetOf(const QWindow* window)
 
 WaylandWindowSystem::WaylandWindowSystem()
     : connection_(std::make_unique<Connection>()),
-      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); }))
+      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); })),
+      grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway")
 {}
 
 WaylandWindowSystem::~WaylandWindowSystem()
@@ -80,11 +81,11 @@ void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
     position_ = position;
     panelSurface_->place(placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
     // Qt maps the pointer's surface coordinates to global ones through the
-    // window's position, which therefore follows the surface; but while a
-    // button pressed on the panel is held, sway gives them from where the
-    // surface stood at the press, and the window stays there till the grab
-    // ends.
-    if (pointer_->grabWindow() != panel->windowHandle())
+    // window's position, which therefore follows the surface; but where the
+    // compositor gives them from the surface's place at the press while a
+    // button pressed on the panel is held, the window stays there till the
+    // grab ends.
+    if (!grabCoordinatesFromPressPlace_ || pointer_->grabWindow() != panel->windowHandle())
         panel->move(position);
 }
 

@@ -53,6 +53,10 @@ private:
     // Where the panel's surface stands (Qt's window may lag, see movePanel).
     QPoint position_;
     QPointer<LayerSurface> panelSurface_;
+    // While a button pressed on a surface is held, sway gives the pointer's
+    // coordinates on it from where the surface stood at the press; KWin, as
+    // the protocol has it, from where it stands now.
+    bool grabCoordinatesFromPressPlace_;
 };
 
 }  // namespace tolvane::shell::wayland
