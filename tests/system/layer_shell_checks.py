@@ -8,7 +8,7 @@ import contextlib
 import harness
 from panel import (MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, launch_button_point,
                    menu_command_point, panel_at, title_strip_point)
-from targets import Recorder, make_default_handler
+from targets import tool_in_a_folder
 
 
 class LayerShellPanel:
@@ -90,11 +90,7 @@ class ContextMenuChecks(LayerShellPanel):
     beside the item and works by mouse and by keys."""
 
     def test_open_folder_by_mouse_and_by_keys_opens_the_targets_folder(self):
-        folder = self.targets / "tools"
-        folder.mkdir()
-        tool = Recorder(folder, "tool")
-        file_manager = Recorder(self.targets, "file-manager")
-        make_default_handler(self.session, file_manager, ["inode/directory"])
+        folder, tool, file_manager = tool_in_a_folder(self.session, self.targets)
         self.program.write_catalogue([("甲", [("一", tool.script)])])
         self.start_at(100, 200)
         panel = panel_at(100, 200)

@@ -45,3 +45,14 @@ def make_default_handler(session, recorder, mime_types):
     lines.extend(f"{mime}={entry_name}" for mime in mime_types)
     Path(session.env["XDG_CONFIG_HOME"], "mimeapps.list").write_text(
         "\n".join(lines) + "\n", encoding="utf-8")
+
+
+def tool_in_a_folder(session, directory):
+    """A launch target in the folder tools under directory, and a file
+    manager made the session's default handler of folders, for the
+    "打开目录" stories: (folder, tool, file_manager), the last two Recorders."""
+    folder = Path(directory) / "tools"
+    folder.mkdir()
+    file_manager = Recorder(directory, "file-manager")
+    make_default_handler(session, file_manager, ["inode/directory"])
+    return folder, Recorder(folder, "tool"), file_manager

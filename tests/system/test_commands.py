@@ -9,7 +9,7 @@ from pathlib import Path
 import harness
 from panel import (AUTOSTART_CHECK_BOX, PanelSessionTest, choose_from_context_menu,
                    client_point, launch_button_point)
-from targets import Recorder, make_default_handler
+from targets import Recorder, tool_in_a_folder
 
 
 def read_desktop_entry(path):
@@ -33,11 +33,7 @@ class CommandChecks:
         self.assertEqual(first.runs(), [])
 
     def test_open_folder_hands_the_targets_folder_to_the_default_handler(self):
-        folder = self.targets / "tools"
-        folder.mkdir()
-        tool = Recorder(folder, "tool")
-        file_manager = Recorder(self.targets, "file-manager")
-        make_default_handler(self.session, file_manager, ["inode/directory"])
+        folder, tool, file_manager = tool_in_a_folder(self.session, self.targets)
         self.program.write_catalogue([("甲", [("一", tool.script)])])
         panel = self.start_panel()
 
