@@ -24,10 +24,10 @@ namespace {
 constexpr const char* kSurfaceCreated = "wlSurfaceCreated()";
 constexpr const char* kSurfaceDestroyed = "wlSurfaceDestroyed()";
 
-void connectSignal(QObject* sender, const char* signal, QObject* receiver, const char* slot)
+void connectSignal(QObject* sender, const char* signal, QObject* receiver, const char* method)
 {
     const int signalIndex = sender->metaObject()->indexOfSignal(signal);
-    const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
+    const int slotIndex = receiver->metaObject()->indexOfMethod(method);
     if (signalIndex < 0 || slotIndex < 0
         || !QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
                              receiver->metaObject()->method(slotIndex)))

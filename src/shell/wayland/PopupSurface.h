@@ -44,12 +44,11 @@ public:
     // surface's coordinates, while the window has the role.
     std::optional<QPoint> placed() const { return placed_; }
 
-private Q_SLOTS:
-    // For Qt's signals: a failure is logged and closes the window.
-    void assignRole();
-    void releaseRole();
-
 private:
+    // Connected to Qt's signals by name: a failure is logged and closes the
+    // window.
+    Q_INVOKABLE void assignRole();
+    Q_INVOKABLE void releaseRole();
     void giveRole();
     void followPlatformWindow();
 
