@@ -87,34 +87,44 @@ class TitleStripDragChecks(LayerShellPanel):
 
 class ContextMenuChecks(LayerShellPanel):
     """The context menu is a popup of the panel's layer surface: it opens
-    beside the item and works by mouse and by keys."""
+    beside the item, on the output, and works by mouse and by keys."""
+
+    # (the panel's top, how the command is chosen, where the menu opens): it
+    # hangs from the pointer over the panel's lower edge, or, with no room
+    # below, rises from it over the panel's upper edge.
+    CASES = ((200, "mouse", "below"), (200, "keys", "below"), (620, "mouse", "above"))
 
     def test_open_folder_by_mouse_and_by_keys_opens_the_targets_folder(self):
         folder, tool, file_manager = tool_in_a_folder(self.session, self.targets)
         self.program.write_catalogue([("甲", [("一", tool.script)])])
-        self.start_at(100, 200)
-        panel = panel_at(100, 200)
-        item = launch_button_point(panel, 0)
-        below_panel = harness.Geometry(0, panel.top + panel.height, harness.SCREEN_WIDTH,
-                                       harness.SCREEN_HEIGHT - panel.top - panel.height)
-
-        def choose(by):
-            if by == "mouse":
-                self.session.click(*menu_command_point(item, "打开目录"))
-            else:
-                self.session.key(*["Down"] * (MENU_COMMANDS.index("打开目录") + 1), "Return")
-
-        for runs, by in enumerate(("mouse", "keys"), start=1):
-            with self.subTest(by=by):
+        for runs, (top, by, side) in enumerate(self.CASES, start=1):
+            with self.subTest(top=top, by=by), self.running():
+                self.start_at(100, top)
+                panel = panel_at(100, top)
+                item = launch_button_point(panel, 0)
                 self.session.click(*item, button=3)
-                # The menu hangs from the pointer, over the panel's lower edge.
-                menu = harness.wait_until(lambda: self.session.drawn_area(within=below_panel), 5,
-                                          what="menu shown")
-                self.assertEqual((menu.left, menu.top), (item[0], below_panel.top))
+                corner = self.menu_corner(panel, item, side)
                 self.menu_shown()
 
-                choose(by)
+                if by == "mouse":
+                    self.session.click(*menu_command_point(corner, "打开目录"))
+                else:
+                    self.session.key(*["Down"] * (MENU_COMMANDS.index("打开目录") + 1), "Return")
                 self.assertEqual(file_manager.wait_for_runs(runs), [f"run {folder}"] * runs)
                 self.session.wait_for_drawn_area(panel)
+                self.assertTrue(self.program.running())
         self.assertEqual(tool.runs(), [])
-        self.assertTrue(self.program.running())
+
+    def menu_corner(self, panel, item, side):
+        """Waits for the menu to show on a side of the panel, its left edge at
+        the pointer, and returns its top-left corner."""
+        bottom = panel.top + panel.height
+        region = (harness.Geometry(0, bottom, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT - bottom)
+                  if side == "below" else harness.Geometry(0, 0, harness.SCREEN_WIDTH, panel.top))
+        menu = harness.wait_until(lambda: self.session.drawn_area(within=region), 5, what=f"menu shown {side}")
+        self.assertEqual(menu.left, item[0])
+        if side == "below":
+            self.assertEqual(menu.top, bottom)
+            return item
+        self.assertEqual(menu.top + menu.height, panel.top)
+        return menu.left, menu.top
