@@ -8,7 +8,7 @@ import contextlib
 import harness
 from panel import (MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, launch_button_point,
                    menu_command_point, panel_at, title_strip_point)
-from targets import tool_in_a_folder
+from targets import Recorder, tool_in_a_folder
 
 
 class LayerShellPanel:
@@ -83,6 +83,38 @@ class TitleStripDragChecks(LayerShellPanel):
                 self.session.wait_for_drawn_area(panel_at(*near))
                 self.session.input("mouseup", "1")
                 self.session.wait_for_drawn_area(strip)
+
+
+class PanelCommandChecks(LayerShellPanel):
+    """A launch click, and a restart that brings the panel back where it was
+    moved to."""
+
+    def test_clicking_a_launch_button_runs_its_target(self):
+        first, second = Recorder(self.targets, "first"), Recorder(self.targets, "second")
+        self.program.write_catalogue([("甲", [("一", first.script), ("二", second.script)])])
+        self.start_at(100, 200)
+
+        self.session.click(*launch_button_point(panel_at(100, 200), 1))
+        self.assertEqual(second.wait_for_runs(), ["run "])
+        self.assertEqual(first.runs(), [])
+
+    def test_restart_brings_the_panel_back_native_at_the_same_place(self):
+        one, two = Recorder(self.targets, "one"), Recorder(self.targets, "two")
+        self.program.write_catalogue([("甲", [("一", one.script), ("二", two.script)])])
+        self.start_at(100, 200)
+        grab = title_strip_point(panel_at(100, 200), 300)
+        self.session.drag(grab, (grab[0] + 120, grab[1] + 80))
+        moved = panel_at(220, 280)
+        self.session.wait_for_drawn_area(moved)
+
+        # Moving a button is written to config.ini and takes effect by a restart.
+        self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
+        self.program.adopt_restarted()
+        self.session.move_pointer(*POINTER_AWAY)
+
+        self.session.wait_for_drawn_area(moved, timeout=15)
+        self.assertEqual(self.program.catalogue(), {"甲": {"二": str(two.script), "一": str(one.script)}})
+        self.assertEqual(list(self.program.catalogue()["甲"]), ["二", "一"])
 
 
 class ContextMenuChecks(LayerShellPanel):

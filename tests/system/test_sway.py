@@ -12,10 +12,9 @@ import unittest
 
 import harness
 from dragging import drag_and_drop, launch_drag_source, source_log
-from layer_shell_checks import ContextMenuChecks, EdgeDockingChecks, LayerShellPanel, TitleStripDragChecks
-from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point, launch_button_point,
-                   panel_at, title_strip_point)
-from targets import Recorder
+from layer_shell_checks import (ContextMenuChecks, EdgeDockingChecks, LayerShellPanel, PanelCommandChecks,
+                                TitleStripDragChecks)
+from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point, panel_at
 
 
 def tree_windows(session):
@@ -116,17 +115,8 @@ class TitleStripDragTest(TitleStripDragChecks, SwaySessionTest):
     pass
 
 
-class PanelCommandTest(SwaySessionTest):
+class PanelCommandTest(PanelCommandChecks, SwaySessionTest):
     """What the native panel's clicks do under sway."""
-
-    def test_clicking_a_launch_button_runs_its_target(self):
-        first, second = Recorder(self.targets, "first"), Recorder(self.targets, "second")
-        self.program.write_catalogue([("甲", [("一", first.script), ("二", second.script)])])
-        self.start_at(100, 200)
-
-        self.session.click(*launch_button_point(panel_at(100, 200), 1))
-        self.assertEqual(second.wait_for_runs(), ["run "])
-        self.assertEqual(first.runs(), [])
 
     def test_about_dialog_opens_floating_and_closes(self):
         self.start_at(100, 200)
@@ -143,22 +133,7 @@ class PanelCommandTest(SwaySessionTest):
         self.session.wait_for_drawn_area(panel_at(100, 200))
 
     def test_restart_brings_the_panel_back_native_at_the_same_place(self):
-        one, two = Recorder(self.targets, "one"), Recorder(self.targets, "two")
-        self.program.write_catalogue([("甲", [("一", one.script), ("二", two.script)])])
-        self.start_at(100, 200)
-        grab = title_strip_point(panel_at(100, 200), 300)
-        self.session.drag(grab, (grab[0] + 120, grab[1] + 80))
-        moved = panel_at(220, 280)
-        self.session.wait_for_drawn_area(moved)
-
-        # Moving a button is written to config.ini and takes effect by a restart.
-        self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
-        self.program.adopt_restarted()
-        self.session.move_pointer(*POINTER_AWAY)
-
-        self.session.wait_for_drawn_area(moved, timeout=15)
-        self.assertEqual(self.program.catalogue(), {"甲": {"二": str(two.script), "一": str(one.script)}})
-        self.assertEqual(list(self.program.catalogue()["甲"]), ["二", "一"])
+        super().test_restart_brings_the_panel_back_native_at_the_same_place()
         self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
 
 
