@@ -6,7 +6,8 @@ screenshots (the session's drawn_area)."""
 import contextlib
 
 import harness
-from panel import (MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, launch_button_point,
+from dragging import drag_and_drop, launch_drag_source, source_log
+from panel import (MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point, launch_button_point,
                    menu_command_point, panel_at, title_strip_point)
 from targets import Recorder, tool_in_a_folder
 
@@ -115,6 +116,37 @@ class PanelCommandChecks(LayerShellPanel):
         self.session.wait_for_drawn_area(moved, timeout=15)
         self.assertEqual(self.program.catalogue(), {"甲": {"二": str(two.script), "一": str(one.script)}})
         self.assertEqual(list(self.program.catalogue()["甲"]), ["二", "一"])
+
+
+class DropChecks(LayerShellPanel):
+    """Files dragged from a native Wayland program onto the panel become its
+    buttons."""
+
+    def test_files_dragged_from_a_wayland_program_become_buttons(self):
+        report = self.targets / "report.pdf"
+        report.write_bytes(b"%PDF-1.4\n%%EOF\n")
+        folder = self.targets / "a folder"
+        folder.mkdir()
+        self.program.write_catalogue([("文件", [])])
+        self.start_at(100, 200)
+        panel = panel_at(100, 200)
+
+        source = launch_drag_source(self, [report, folder], env=dict(self.session.env, QT_QPA_PLATFORM="wayland"))
+        # The compositor places the source's window where it likes; a
+        # Wayland client cannot ask for a place. It is pressed low in what
+        # shows of it below the panel, clear of a title bar.
+        bottom = panel.top + panel.height
+        shown = harness.wait_until(
+            lambda: self.session.drawn_area(
+                within=harness.Geometry(0, bottom, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT - bottom)),
+            10, what="drag source shown")
+        start = (shown.left + shown.width // 2, shown.top + shown.height - 20)
+        drag_and_drop(self.session, start, client_point(panel, (300, 60)))
+        self.program.adopt_restarted()
+
+        self.assertEqual(self.program.catalogue(), {"文件": {"report.pdf": str(report), "a folder": str(folder)}})
+        self.assertEqual(source.wait(timeout=10), 0)
+        self.assertIn("dropped", source_log(self).read_text())
 
 
 class ContextMenuChecks(LayerShellPanel):

@@ -11,9 +11,8 @@ import subprocess
 import unittest
 
 import harness
-from dragging import drag_and_drop, launch_drag_source, source_log
-from layer_shell_checks import (ContextMenuChecks, EdgeDockingChecks, LayerShellPanel, PanelCommandChecks,
-                                TitleStripDragChecks)
+from layer_shell_checks import (ContextMenuChecks, DropChecks, EdgeDockingChecks, LayerShellPanel,
+                                PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point, panel_at
 
 
@@ -35,15 +34,6 @@ def tree_windows(session):
 def tree_pids(session):
     """The processes of the windows in sway's tree: (tiled, floating)."""
     return tuple([node["pid"] for node in nodes] for nodes in tree_windows(session))
-
-
-def floating_window_middle(session, pid):
-    """The middle of process pid's floating window, or None while it has none."""
-    for node in tree_windows(session)[1]:
-        if node["pid"] == pid:
-            rect = node["rect"]
-            return rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2
-    return None
 
 
 class SwaySessionTest(LayerShellPanel, unittest.TestCase):
@@ -144,28 +134,8 @@ class ContextMenuTest(ContextMenuChecks, SwaySessionTest):
         self.assertEqual(tree_pids(self.session), ([], []))
 
 
-class DropTest(SwaySessionTest):
-    """Files dragged from a native Wayland program onto the panel become its
-    buttons."""
-
-    def test_files_dragged_from_a_wayland_program_become_buttons(self):
-        report = self.targets / "report.pdf"
-        report.write_bytes(b"%PDF-1.4\n%%EOF\n")
-        folder = self.targets / "a folder"
-        folder.mkdir()
-        self.program.write_catalogue([("文件", [])])
-        self.start_at(100, 200)
-
-        source = launch_drag_source(self, [report, folder], env=dict(self.session.env, QT_QPA_PLATFORM="wayland"))
-        # sway floats the source's window, which has a fixed size.
-        start = harness.wait_until(lambda: floating_window_middle(self.session, source.pid), 10,
-                                   what="drag source shown")
-        drag_and_drop(self.session, start, client_point(panel_at(100, 200), (300, 60)))
-        self.program.adopt_restarted()
-
-        self.assertEqual(self.program.catalogue(), {"文件": {"report.pdf": str(report), "a folder": str(folder)}})
-        self.assertEqual(source.wait(timeout=10), 0)
-        self.assertIn("dropped", source_log(self).read_text())
+class DropTest(DropChecks, SwaySessionTest):
+    pass
 
 
 class ScaledOutputTest(SwaySessionTest):

@@ -48,7 +48,7 @@ class KWinWaylandTest(WaylandSessionChecks, HeldDragChecks, CommandChecks, Keybo
 
 class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.TitleStripDragChecks,
                          layer_shell_checks.ContextMenuChecks, layer_shell_checks.PanelCommandChecks,
-                         NestedWaylandSessionTest):
+                         layer_shell_checks.DropChecks, NestedWaylandSessionTest):
     """KWin's native path: the panel as a layer surface on KWin's own
     Wayland socket, seen on screenshots of the display KWin runs in."""
 
