@@ -16,9 +16,9 @@ struct PointerEvidence {
     // The pointer has entered one of the program's windows and not left it
     // (from enter and leave; a modal window opening does not count as leave).
     bool overProgramWindow = false;
-    // A modal window of the program is open: the windows it blocks get no
-    // enter or leave, so the cursor reading alone can tell.
-    bool modalOpen = false;
+    // A modal window or a popup menu of the program is open: the other
+    // windows get no enter or leave, so the cursor reading alone can tell.
+    bool crossingsHeld = false;
     // The cursor reading is current wherever the pointer is.
     bool cursorAlwaysCurrent = true;
     std::optional<Point> cursor;

@@ -209,6 +209,7 @@ struct Body {
     Text withoutRanges(const std::vector<Range>& removed) const
     {
         std::vector<std::pair<Range, Text>> replacements;
+        replacements.reserve(removed.size());
         for (const Range& r : removed)
             replacements.emplace_back(r, Text());
         return withReplaced(replacements);

@@ -21,7 +21,7 @@ QString environmentPath(const char* variable, const QString& fallback)
 QString localizedName(const DesktopEntry& entry, const QStringList& keys)
 {
     for (const QString& key : keys) {
-        const QString name = entry.localizedNames.value(key);
+        QString name = entry.localizedNames.value(key);
         if (!name.isEmpty())
             return name;
     }

@@ -75,7 +75,7 @@ void DockingController::apply(const docking::TickResult& result)
 {
     if (result.moveTo)
         moveTo({result.moveTo->x, result.moveTo->y});
-    if (result.settled && !PointerAnswer::modalOpen() && !pointer_->crossingsMissing()) {
+    if (result.settled && !PointerAnswer::crossingsHeld() && !pointer_->crossingsMissing()) {
         revealTimer_.stop();
         hideTimer_.stop();
         return;

@@ -24,9 +24,9 @@ class PointerAnswer;
 // (a panel hidden at its edge, or standing free), both timers rest; an enter
 // or a drag over one of the program's windows, a modal window opening or
 // closing, a move of the panel or a change of the screens wakes them, and
-// their next ticks come within their usual period. While a modal window is
-// open, or the window system is seen not to send enter and leave events,
-// they never rest, since nothing would wake them.
+// their next ticks come within their usual period. While a modal window or a
+// popup menu is open, or the window system is seen not to send enter and
+// leave events, they never rest, since nothing would wake them.
 class DockingController : public QObject {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include "docking/PointerEvidence.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -40,21 +40,27 @@ std::optional<QPoint> PointerAnswer::pointerPoint()
     if (!traits.cursorAlwaysCurrent && onWindowNeverEntered(reading))
         crossingsMissing_ = true;
     const std::optional<docking::Point> point =
-        docking::pointerPoint({toDocking(dragAt_), overProgramWindow(), modalOpen(), traits.cursorAlwaysCurrent,
+        docking::pointerPoint({toDocking(dragAt_), overProgramWindow(), crossingsHeld(), traits.cursorAlwaysCurrent,
                                toDocking(reading), readingSeenMoving_});
     if (!point)
         return std::nullopt;
     return QPoint(point->x, point->y);
 }
 
-bool PointerAnswer::modalOpen()
+bool PointerAnswer::crossingsHeld()
 {
-    return QGuiApplication::modalWindow() != nullptr;
+    return QGuiApplication::modalWindow() != nullptr || QApplication::activePopupWidget() != nullptr;
 }
 
 bool PointerAnswer::crossingsMissing() const
 {
     return crossingsMissing_;
+}
+
+bool PointerAnswer::leftForPopup(const QObject* window)
+{
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr && popup->windowHandle() != window;
 }
 
 bool PointerAnswer::onWindowNeverEntered(const std::optional<QPoint>& reading) const
@@ -81,7 +87,10 @@ bool PointerAnswer::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Leave:
-        leave(watched);
+        // A popup menu takes the pointer for itself, and the window under
+        // the pointer is told it has left, though the pointer has not moved.
+        if (!leftForPopup(watched))
+            leave(watched);
         break;
     case QEvent::WindowBlocked:
         // The leave sent as a modal window opens: the pointer is still there.

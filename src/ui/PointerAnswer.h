@@ -22,6 +22,7 @@ namespace tolvane::ui {
 // | pointer over a dialog or menu above it  | reading: not the panel  | reading: not the panel                    |
 // | pointer on another program or desktop   | reading: not the panel  | elsewhere (the reading is stale there)    |
 // | a modal dialog or message box is open   | reading                 | reading (enter and leave stop coming)     |
+// | the context menu is open                | reading                 | reading (the menu holds the pointer)      |
 // | another program drags over the panel    | the drag's position     | the drag's position                       |
 // | a drag leaves without a drop            | reading again           | elsewhere until the next enter            |
 //
@@ -33,7 +34,8 @@ namespace tolvane::ui {
 // window blocks the others' enter and leave: Qt sends the window under the
 // pointer a leave as the modal opens, though the pointer has not moved,
 // which is not taken as the pointer leaving; while the modal is open the
-// reading decides and the docking timers keep polling. A drag from another
+// reading decides and the docking timers keep polling. A popup menu holds
+// the pointer in the same way, and the leave its grab sends is passed over. A drag from another
 // program holds the pointer, so no enter, leave or motion comes, but the
 // drag protocol's position messages say where the pointer is.
 //
@@ -53,9 +55,9 @@ public:
     // nothing when the pointer is elsewhere.
     std::optional<QPoint> pointerPoint();
 
-    // A modal window of the program is open: only readings can tell where
-    // the pointer goes, so the docking timers must not rest.
-    static bool modalOpen();
+    // A modal window or a popup menu of the program is open: only readings
+    // can tell where the pointer goes, so the docking timers must not rest.
+    static bool crossingsHeld();
 
     // A reading has lain on a window of the program's that never had an
     // enter, where the window system would have sent one, and no enter has
@@ -76,6 +78,7 @@ private:
     void leave(QObject* window);
     void forget(QObject* window);
     void forgetDestroyed(QObject* window);
+    static bool leftForPopup(const QObject* window);
     bool onWindowNeverEntered(const std::optional<QPoint>& reading) const;
 
     shell::WindowSystem& windowSystem_;

@@ -173,7 +173,7 @@ TEST(PointerEvidence, WhichPointDecidesTable)
         {"X11: no reading", {std::nullopt, false, false, true, std::nullopt}, std::nullopt},
         {"XWayland: away from the program's windows", {std::nullopt, false, false, false, cursor}, std::nullopt},
         {"XWayland: over one of them", {std::nullopt, true, false, false, cursor}, cursor},
-        {"XWayland: a dialog open", {std::nullopt, false, true, false, cursor}, cursor},
+        {"XWayland: a dialog or the context menu open", {std::nullopt, false, true, false, cursor}, cursor},
         {"a drag over the strip, reading stale", {drag, false, false, false, cursor}, drag},
         {"a drag over the strip on X11", {drag, false, false, true, cursor}, drag},
         {"XWayland without crossings: a reading seen moving",
