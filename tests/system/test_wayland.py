@@ -15,7 +15,7 @@ stories share one."""
 
 import harness
 import layer_shell_checks
-from panel import NestedWaylandSessionTest
+from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -62,6 +62,16 @@ class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_check
         del cls.session.env["QT_QPA_PLATFORM"]
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
         cls.session.read_background()
+
+    def test_about_dialog_opens_and_closes_by_its_key(self):
+        self.start_at(100, 200)
+        panel = panel_at(100, 200)
+
+        self.session.click(*client_point(panel, ABOUT_BUTTON))
+        harness.wait_until(lambda: self.session.drawn_area() != panel, 10, what="dialog shown")
+        self.session.key("Escape")
+        self.session.wait_for_drawn_area(panel)
+        self.assertTrue(self.program.running())
 
 
 if __name__ == "__main__":
