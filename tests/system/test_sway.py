@@ -1,7 +1,10 @@
 """The panel as a native Wayland client of headless sway: a layer surface
-placed by anchors and margins, seen on grim screenshots. The compositor runs
-as an account made for the session, which needs root; skipped otherwise or
-where sway, grim or convert is missing."""
+placed by anchors and margins, seen on grim screenshots, with keys typed by
+wtype. The stories shared with KWin's native path are in
+layer_shell_checks.py; sway's tree tells besides that the panel and its menu
+are no windows of the tiling. The compositor runs as an account made for the
+session, which needs root; skipped otherwise or where sway, grim, wtype or
+convert is missing."""
 
 import functools
 import json
