@@ -16,7 +16,7 @@ import unittest
 import harness
 from layer_shell_checks import (ContextMenuChecks, DropChecks, EdgeDockingChecks, LayerShellPanel,
                                 PanelCommandChecks, TitleStripDragChecks)
-from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point, panel_at
+from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
 
 
 def tree_windows(session):
@@ -39,9 +39,8 @@ def tree_pids(session):
     return tuple([node["pid"] for node in nodes] for nodes in tree_windows(session))
 
 
-class SwaySessionTest(LayerShellPanel, unittest.TestCase):
-    """One headless sway session for the class; a fresh program directory,
-    named after the test, per test, with the pointer away from the panel."""
+class SwaySessionTest(LayerShellPanel, PanelSessionTest):
+    """PanelSessionTest in one headless sway session for the class."""
 
     # The scale of sway's output.
     SCALE = 1
@@ -57,19 +56,6 @@ class SwaySessionTest(LayerShellPanel, unittest.TestCase):
         cls.session = harness.SwaySession(scale=cls.SCALE).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    @property
-    def case_name(self):
-        return self.id().rsplit(".", 1)[-1]
-
-    def setUp(self):
-        self.program = self.session.program(name=self.case_name)
-        self.addCleanup(self.program.stop)
-        self.session.move_pointer(*POINTER_AWAY)
 
     @functools.cached_property
     def targets(self):
