@@ -73,8 +73,9 @@ void DockingController::comeForward()
 
 void DockingController::apply(const docking::TickResult& result)
 {
+    // The machine moves only a panel that is elsewhere, as read for this tick.
     if (result.moveTo)
-        moveTo({result.moveTo->x, result.moveTo->y});
+        windowSystem_.movePanel(panel_, {result.moveTo->x, result.moveTo->y});
     if (result.settled && !PointerAnswer::crossingsHeld() && !pointer_->crossingsMissing()) {
         revealTimer_.stop();
         hideTimer_.stop();
