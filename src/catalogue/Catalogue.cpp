@@ -51,9 +51,13 @@ void Catalogue::addItem(const QString& category, const QString& name, const QStr
     file_.WriteString(category, name, target);
 }
 
-bool Catalogue::replaceItem(const QString& category, const QString& item, const QString& name, const QString& target)
+ini::ReplaceOutcome Catalogue::replaceItem(const QString& category, const QString& item, const QString& name,
+                                           const QString& target)
 {
-    return file_.ReplaceKey(category, item, name, target);
+    const ini::ReplaceOutcome outcome = file_.ReplaceKey(category, item, name, target);
+    if (outcome == ini::ReplaceOutcome::Replaced)
+        qCInfo(lcCatalogue) << "replaced item" << item << "of category" << category << "by" << name;
+    return outcome;
 }
 
 void Catalogue::removeItem(const QString& category, const QString& name)

@@ -38,9 +38,10 @@ public:
     void addDroppedPaths(const QString& category, const QStringList& paths);
 
     void addItem(const QString& category, const QString& name, const QString& target);
-    // Gives an item a new name and target in its place. False, with nothing
-    // written, when the item is missing or nothing changes.
-    bool replaceItem(const QString& category, const QString& item, const QString& name, const QString& target);
+    // Gives an item a new name and target in its place; no other item
+    // changes, and a name another item of the category holds is refused.
+    ini::ReplaceOutcome replaceItem(const QString& category, const QString& item, const QString& name,
+                                    const QString& target);
     // Removing what is not there changes nothing; a refused write is passed
     // over in silence, as deleting an item always ends in a restart.
     void removeItem(const QString& category, const QString& name);

@@ -528,23 +528,14 @@ std::optional<QByteArray> IniDocument::withEntryReplaced(const QString& section,
             const qsizetype s = impl_->findSection(b, foldedName(section));
             if (s < 0)
                 return std::nullopt;
-            const qsizetype e = impl_->findEntry(b, s, foldedName(key));
-            if (e < 0)
+            const QString folded = foldedName(key);
+            const qsizetype e = impl_->findEntry(b, s, folded);
+            const QString foldedNew = foldedName(newKey);
+            if (e < 0 || (foldedNew != folded && impl_->findEntry(b, s, foldedNew) >= 0))
                 return std::nullopt;
-            const auto& entries = b.sections[s].entries;
-            const QString folded[] = {foldedName(key), foldedName(newKey)};
-            std::vector<std::pair<Range, typename std::decay_t<decltype(b)>::Text>> replacements;
-            for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
-                const Line& line = b.lines[entries[i].line];
-                if (i == e) {
-                    replacements.push_back({{entries[i].key.begin, line.end}, C::encode(newKey + u'=' + value)});
-                } else {
-                    const QString name = foldedName(b.decode(entries[i].key));
-                    if (name == folded[0] || name == folded[1])
-                        replacements.push_back({{line.begin, line.next}, {}});
-                }
-            }
-            const auto text = b.withReplaced(replacements);
+            const Entry& entry = b.sections[s].entries[e];
+            const auto text =
+                b.withReplaced({{{entry.key.begin, b.lines[entry.line].end}, C::encode(newKey + u'=' + value)}});
             if (text == b.text)
                 return std::nullopt;
             return impl_->bytes(text);

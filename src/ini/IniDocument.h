@@ -65,10 +65,11 @@ public:
     std::optional<QByteArray> withoutSection(const QString& section) const;
 
     // The first entry of the key becomes newKey=value in its place (what
-    // stands before the key, such as indentation, stays); every other entry
-    // of the key or of newKey in the section goes, so that no other entry
-    // of either name is seen afterwards. Nothing when the entry is missing or
-    // nothing changes. Names as for withValue.
+    // stands before the key, such as indentation, stays); no other line
+    // changes. Nothing when the entry is missing, when nothing changes, or
+    // when another entry of the section holds newKey (a rename only in
+    // letter case is no other entry): the two would shadow each other.
+    // Names as for withValue.
     std::optional<QByteArray> withEntryReplaced(const QString& section, const QString& key, const QString& newKey,
                                                 const QString& value) const;
 

@@ -196,14 +196,24 @@ void TIniFile::EraseSection(const QString& section)
     rewrite(fileName_, [&](const IniDocument& document) { return document.withoutSection(normalizedName(section)); });
 }
 
-bool TIniFile::ReplaceKey(const QString& section, const QString& key, const QString& newKey, const QString& value)
+ReplaceOutcome TIniFile::ReplaceKey(const QString& section, const QString& key, const QString& newKey,
+                                    const QString& value)
 {
     const QString sectionName = storableSectionName(fileName_, section);
+    const QString keyName = normalizedName(key);
     const QString newKeyName = storableKeyName(fileName_, sectionName, newKey);
     const QString storedValue = storableValue(value);
-    return rewrite(fileName_, [&](const IniDocument& document) {
-        return document.withEntryReplaced(sectionName, normalizedName(key), newKeyName, storedValue);
+    ReplaceOutcome outcome = ReplaceOutcome::NothingToReplace;
+    rewrite(fileName_, [&](const IniDocument& document) {
+        std::optional<QByteArray> bytes = document.withEntryReplaced(sectionName, keyName, newKeyName, storedValue);
+        if (bytes)
+            outcome = ReplaceOutcome::Replaced;
+        else if (foldedName(newKeyName) != foldedName(keyName) && document.value(sectionName, keyName)
+                 && document.value(sectionName, newKeyName))
+            outcome = ReplaceOutcome::NameTaken;
+        return bytes;
     });
+    return outcome;
 }
 
 bool TIniFile::MoveKey(const QString& section, const QString& key, int toIndex)

@@ -23,6 +23,15 @@ public:
     using EIniFileException::EIniFileException;
 };
 
+// What ReplaceKey did; nothing is written unless Replaced.
+enum class ReplaceOutcome {
+    Replaced,
+    // The entry is missing, or already holds that name and value.
+    NothingToReplace,
+    // Another entry of the section holds the new name.
+    NameTaken,
+};
+
 // A handle on one INI file. It holds only the file name: every call reads
 // the file, or rewrites it, at the moment it is made, so a change made by
 // another handle or another process is seen by the next call. (Reads may be
@@ -75,11 +84,10 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
-    // Renames a key and gives it a new value where it stands; other entries
-    // of either name in the section go (IniDocument::withEntryReplaced).
-    // Names are refused as by WriteString. False, with nothing written, when
-    // the entry is missing or nothing changes.
-    bool ReplaceKey(const QString& section, const QString& key, const QString& newKey, const QString& value);
+    // Renames a key and gives it a new value where it stands; no other entry
+    // changes (IniDocument::withEntryReplaced). Names are refused as by
+    // WriteString.
+    ReplaceOutcome ReplaceKey(const QString& section, const QString& key, const QString& newKey, const QString& value);
     // Moves a key within its section, or a section within the file, to place
     // toIndex of its listing (IniDocument::withKeyMoved): one rewrite, every
     // other byte kept. False, with nothing written, when the key or section

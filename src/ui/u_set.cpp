@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/PathNames.h"
+#include "ini/IniText.h"
 #include "shell/InstalledApplications.h"
 #include "ui/ApplicationPicker.h"
 #include "ui/ErrorBoundary.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -33,6 +35,15 @@ const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除�
 const QString SelectItemToEdit = QStringLiteral("提示：请选择要修改的项目");
 const QString SelectItemToMove = QStringLiteral("提示：请选择要移动的项目");
 const QString NameTaken = QStringLiteral("提示：该分类已有同名项目");
+const QString ItemNameEmpty = QStringLiteral("提示：显示名称不能为空");
+const QString CategoryNameEmpty = QStringLiteral("提示：分类名称不能为空");
+const QString EditInChosenCategory = QStringLiteral("提示：只能修改所选分类中的项目");
+
+bool containsName(const QStringList& names, const QString& name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& listed) { return catalogue::isSameName(listed, name); });
+}
 
 // The hint for a name the catalogue cannot hold, naming the character.
 QString nameProblemHint(const QString& whatName, const catalogue::NameProblem& problem)
@@ -144,9 +155,50 @@ void Tfrm_set::selectItem(const QString& category, const QString& item)
 
 void Tfrm_set::selectItemRow(const QString& item)
 {
-    const QList<QTreeWidgetItem*> rows = lv->findItems(item, Qt::MatchExactly, 0);
-    if (!rows.isEmpty())
-        lv->setCurrentItem(rows.first());
+    if (item.isEmpty())
+        return;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        if (catalogue::isSameName(lv->topLevelItem(i)->text(0), item)) {
+            lv->setCurrentItem(lv->topLevelItem(i));
+            return;
+        }
+    }
+}
+
+void Tfrm_set::showCategoryRows(const QString& chosen)
+{
+    QStringList rows = SettingsCatalogue.categories();
+    for (const QString& added : std::as_const(addedCategories_))
+        if (!containsName(rows, added))
+            rows << added;
+    const QSignalBlocker blocker(ListBox1);
+    ListBox1->clear();
+    ListBox1->addItems(rows);
+    if (chosen.isNull())
+        return;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (catalogue::isSameName(ListBox1->item(i)->text(), chosen)) {
+            ListBox1->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void Tfrm_set::showItemRows(const QString& chosen)
+{
+    {
+        const QSignalBlocker blocker(lv);
+        lv->clear();
+        if (const QString category = chosenCategory(); !category.isNull())
+            ShowCategoryItems(category);
+    }
+    selectItemRow(chosen);
+}
+
+QString Tfrm_set::chosenCategory() const
+{
+    const int row = selectedCategoryRow();
+    return row < 0 ? QString() : ListBox1->item(row)->text();
 }
 
 void Tfrm_set::FormCreate()
@@ -188,9 +240,12 @@ void Tfrm_set::lvSelectItem()
 
 void Tfrm_set::Button1Click()
 {
-    if (refuseUnstorableNames(Edit1->text(), std::nullopt))
+    if (refuseUnusableNames(Edit1->text(), std::nullopt))
         return;
-    ListBox1->addItem(Edit1->text());
+    const QString name = Edit1->text();
+    if (!containsName(SettingsCatalogue.categories(), name) && !containsName(addedCategories_, name))
+        addedCategories_ << name;
+    showCategoryRows(chosenCategory());
     Edit1->clear();
     SettingsChanged = 1;
 }
@@ -201,12 +256,10 @@ void Tfrm_set::Button2Click()
     if (row < 0)
         return;
     SettingsCatalogue.removeCategory(Edit1->text());
-    {
-        // Qt would choose the next row; the list is left without a chosen row.
-        const QSignalBlocker blocker(ListBox1);
-        delete ListBox1->takeItem(row);
-        ListBox1->clearSelection();
-    }
+    for (const QString& gone : {ListBox1->item(row)->text(), Edit1->text()})
+        addedCategories_.removeIf([&](const QString& added) { return catalogue::isSameName(added, gone); });
+    // The list is left without a chosen row.
+    showCategoryRows(QString());
     lv->clear();
     Edit1->clear();
     SettingsChanged = 1;
@@ -225,11 +278,11 @@ void Tfrm_set::Button3Click()
         }
         return;
     }
-    if (refuseUnstorableNames(Edit1->text(), Edit2->text()))
+    if (refuseUnusableNames(Edit1->text(), Edit2->text()))
         return;
     SettingsCatalogue.addItem(Edit1->text(), Edit2->text(), Edit3->text());
     SettingsChanged = 1;
-    new QTreeWidgetItem(lv, {Edit2->text(), Edit3->text()});
+    showItemRows(QString());
     Edit2->clear();
     Edit3->clear();
 }
@@ -246,12 +299,8 @@ void Tfrm_set::Button4Click()
         return;
     }
     SettingsCatalogue.removeItem(Edit1->text(), selected.first()->text(0));
-    {
-        // Qt would choose the next row; the list is left without a chosen row.
-        const QSignalBlocker blocker(lv);
-        delete selected.first();
-        lv->clearSelection();
-    }
+    // The list is left without a chosen row.
+    showItemRows(QString());
     SettingsChanged = 1;
     Edit2->clear();
     Edit3->clear();
@@ -268,22 +317,31 @@ void Tfrm_set::Button6Click()
         showHint(SelectItemToEdit);
         return;
     }
-    if (refuseUnstorableNames(Edit1->text(), Edit2->text()))
+    // The chosen item belongs to the chosen category; an edit never moves
+    // it elsewhere.
+    const QString category = chosenCategory();
+    if (!catalogue::isSameName(Edit1->text(), category)) {
+        showHint(EditInChosenCategory);
+        Edit1->setFocus();
         return;
-    QTreeWidgetItem* row = selected.first();
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* other = lv->topLevelItem(i);
-        if (other != row && catalogue::isSameName(other->text(0), Edit2->text())) {
-            showHint(NameTaken);
-            Edit2->setFocus();
-            return;
-        }
     }
-    if (!SettingsCatalogue.replaceItem(Edit1->text(), row->text(0), Edit2->text(), Edit3->text()))
+    if (refuseUnusableNames(category, Edit2->text()))
         return;
-    SettingsChanged = 1;
-    row->setText(0, Edit2->text());
-    row->setText(1, Edit3->text());
+    const QString item = selected.first()->text(0);
+    switch (SettingsCatalogue.replaceItem(category, item, Edit2->text(), Edit3->text())) {
+    case ini::ReplaceOutcome::Replaced:
+        SettingsChanged = 1;
+        showItemRows(Edit2->text());
+        break;
+    case ini::ReplaceOutcome::NameTaken:
+        showHint(NameTaken);
+        Edit2->setFocus();
+        break;
+    case ini::ReplaceOutcome::NothingToReplace:
+        // Unchanged, or gone from the file by another hand: show what is there.
+        showItemRows(item);
+        break;
+    }
 }
 
 void Tfrm_set::Button7Click()
@@ -332,17 +390,8 @@ void Tfrm_set::moveSelectedCategory(int step)
     if (place < 0 || !SettingsCatalogue.moveCategory(name, static_cast<int>(place) + step))
         return;
     SettingsChanged = 1;
-    // The file's categories in their new order, then the rows not yet in it.
-    QStringList rows = SettingsCatalogue.categories();
-    for (int i = 0; i < ListBox1->count(); ++i)
-        if (!rows.contains(ListBox1->item(i)->text()))
-            rows << ListBox1->item(i)->text();
-    {
-        const QSignalBlocker blocker(ListBox1);
-        ListBox1->clear();
-        ListBox1->addItems(rows);
-    }
-    ListBox1->setCurrentRow(static_cast<int>(rows.indexOf(name)));
+    showCategoryRows(name);
+    ListBox1Click();
 }
 
 void Tfrm_set::moveSelectedItem(int step)
@@ -361,8 +410,7 @@ void Tfrm_set::moveSelectedItem(int step)
     if (place < 0 || !SettingsCatalogue.moveItem(Edit1->text(), item, static_cast<int>(place) + step))
         return;
     SettingsChanged = 1;
-    ShowCategoryItems(Edit1->text());
-    selectItemRow(item);
+    showItemRows(item);
 }
 
 QFileDialog* Tfrm_set::openFileDialog()
@@ -401,8 +449,13 @@ int Tfrm_set::selectedCategoryRow() const
     return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
 }
 
-bool Tfrm_set::refuseUnstorableNames(const QString& category, const std::optional<QString>& item)
+bool Tfrm_set::refuseUnusableNames(const QString& category, const std::optional<QString>& item)
 {
+    if (ini::normalizedName(category).isEmpty()) {
+        showHint(CategoryNameEmpty);
+        Edit1->setFocus();
+        return true;
+    }
     if (const auto problem = catalogue::categoryNameProblem(category)) {
         showHint(nameProblemHint(QStringLiteral("分类名称"), *problem));
         Edit1->setFocus();
@@ -410,6 +463,11 @@ bool Tfrm_set::refuseUnstorableNames(const QString& category, const std::optiona
     }
     if (!item)
         return false;
+    if (ini::normalizedName(*item).isEmpty()) {
+        showHint(ItemNameEmpty);
+        Edit2->setFocus();
+        return true;
+    }
     if (const auto problem = catalogue::itemNameProblem(*item)) {
         showHint(nameProblemHint(QStringLiteral("显示名称"), *problem));
         Edit2->setFocus();

@@ -69,16 +69,26 @@ private:
     QFileDialog* openFileDialog();
     int selectedCategoryRow() const;
     void showHint(const QString& text);
-    // Shows which character keeps a name out of the catalogue; true when one does.
-    bool refuseUnstorableNames(const QString& category, const std::optional<QString>& item);
+    // Shows why a name cannot go into the catalogue (blank, or holding a
+    // character the file cannot hold); true when one cannot.
+    bool refuseUnusableNames(const QString& category, const std::optional<QString>& item);
     void moveSelectedCategory(int step);
     void moveSelectedItem(int step);
     void selectItemRow(const QString& item);
+    // The lists as the file holds them after a command: the categories in
+    // file order, then those added here that have no section yet; the items
+    // of the chosen category. The row of `chosen` stays chosen, without the
+    // effects of a click.
+    void showCategoryRows(const QString& chosen);
+    void showItemRows(const QString& chosen);
+    QString chosenCategory() const;
 
     shell::Platform& platform_;
     std::function<void()> restartPanel_;
     catalogue::Catalogue SettingsCatalogue;
     int SettingsChanged = 0;
+    // Categories added with "添加" that have no section yet.
+    QStringList addedCategories_;
 
     QGroupBox* GroupBox1;
     QListWidget* ListBox1;

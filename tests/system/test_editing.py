@@ -6,6 +6,7 @@ application added through "程序…". Each change
 rewrites config.ini, keeping every other byte, and restarts the panel,
 whose buttons still open their own targets."""
 
+import os
 import struct
 import subprocess
 import unittest
@@ -23,6 +24,8 @@ CATEGORY_UP = (95 + 23, 205 + 12)
 ITEM_DOWN = (145 + 97 + 37, 153 + 11)
 EDIT_ITEM = (145 + 178 + 37, 153 + 11)
 DISPLAY_NAME = (145 + 88 + 88, 178 + 10)
+CATEGORY_NAME = (60, 178 + 10)
+STATUS_BAR = (0, 273, 446, 19)
 ADD_ITEM = (145 + 16 + 37, 232 + 12)
 PROGRAMS = (145 + 256 + 21, 232 + 12)
 MAGENTA = (255, 0, 255)
@@ -147,6 +150,42 @@ class EditingChecks:
         self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"),
                          f"[甲]\n一={one.script}\nTwo={two.script}\n三={three.script}\n")
         self.assert_buttons_open(window, [one, two, three])
+
+    def status_bar(self, origin):
+        """The dialog's status bar as drawn: its pixels."""
+        shot = self.session.screenshot(self.session.root / f"{self.case_name}.png")
+        left, top, width, height = STATUS_BAR
+        crop = f"{width}x{height}+{origin.left + left}+{origin.top + top}"
+        return subprocess.run(["convert", str(shot), "-crop", crop, "-depth", "8", "rgb:-"],
+                              check=True, capture_output=True).stdout
+
+    def test_an_edit_into_another_category_is_refused_and_that_category_keeps_its_items(self):
+        x, y = self.recorders("x", "y")
+        text = f"[A]\nX={x.script}\nY={y.script}\n[B]\nX=/usr/bin/true\nZ=/usr/bin/false\n"
+        panel = self.start_panel(text)
+
+        click = self.open_editor_for(panel, 0)
+        origin = self.session.client_geometry(wait_for_window(self.session, "设置", self.program.process.pid))
+        click(CATEGORY_NAME)
+        self.session.key("ctrl+a")
+        self.session.type_text("B")
+        click(DISPLAY_NAME)
+        self.session.key("ctrl+a")
+        self.session.type_text("Z")
+        notice = self.status_bar(origin)
+        click(EDIT_ITEM)
+        # The hint takes the notice's place in the status bar.
+        harness.wait_until(lambda: self.status_bar(origin) != notice, 5, what="a hint in the status bar")
+        artifacts = Path(os.environ.get("TOLVANE_ARTIFACTS_DIR", "artifacts"))
+        artifacts.mkdir(parents=True, exist_ok=True)
+        self.session.screenshot(artifacts / "edit-refused-hint.png")
+        self.session.key("Escape")
+
+        harness.wait_until(lambda: not self.session.windows_named("设置", self.program.process.pid), 5,
+                           what="the settings dialog closed")
+        self.assertTrue(self.program.running())
+        self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"), text)
+        self.assert_buttons_open(self.program.panel(), [x, y])
 
     def test_up_and_down_in_the_settings_dialog_move_a_category_and_an_item(self):
         one, two, three = self.recorders("one", "two", "three")

@@ -34,6 +34,10 @@ const QString EightItemNotice = QStringLiteral("每个分类最多添加八个�
 const QString AddCategoryFirst = QStringLiteral("提示：请先添加分类");
 const QString SelectCategoryFirst = QStringLiteral("提示：请先选择分类");
 const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除的项目");
+const QString NameTaken = QStringLiteral("提示：该分类已有同名项目");
+const QString ItemNameEmpty = QStringLiteral("提示：显示名称不能为空");
+const QString CategoryNameEmpty = QStringLiteral("提示：分类名称不能为空");
+const QString EditInChosenCategory = QStringLiteral("提示：只能修改所选分类中的项目");
 
 const QByteArray Fixture =
     "[Tools]\r\nEditor=/usr/bin/editor\r\nShell=/bin/sh\r\n"
@@ -295,10 +299,11 @@ private Q_SLOTS:
         QCOMPARE(edit("Edit2")->text(), QStringLiteral("Shell"));
         QCOMPARE(edit("Edit3")->text(), QStringLiteral("/bin/sh"));
 
-        // Adding the chosen item again rewrites the same target, unchanged.
+        // Adding the chosen item again rewrites the same target, unchanged;
+        // the list shows the one entry the file holds.
         click("Button3");
         QCOMPARE(TIniFile(cataloguePath()).ReadString("Tools", "Shell", {}), QStringLiteral("/bin/sh"));
-        QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Shell=/bin/sh", "Shell=/bin/sh"}));
+        QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Shell=/bin/sh"}));
     }
 
     void addingACategoryWritesNothingYetRestartsOnClose_data()
@@ -314,11 +319,17 @@ private Q_SLOTS:
         writeCatalogue(Fixture);
         openDialog();
         clickCategory(QStringLiteral("Web"));
-        edit("Edit1")->setText(QStringLiteral("Tools"));
+        edit("Edit1")->setText(QStringLiteral("Games"));
         click("Button1");
-        QCOMPARE(categoryRows(), QStringList({"Tools", "Web", "Tools"}));
+        QCOMPARE(categoryRows(), QStringList({"Tools", "Web", "Games"}));
         QCOMPARE(edit("Edit1")->text(), QString());
         QCOMPARE(child<QListWidget>("ListBox1")->selectedItems().value(0)->text(), QStringLiteral("Web"));
+        // A name the list already has, in any spelling, gets no second row.
+        for (const QString& again : {QStringLiteral("tools"), QStringLiteral(" GAMES ")}) {
+            edit("Edit1")->setText(again);
+            click("Button1");
+            QCOMPARE(categoryRows(), QStringList({"Tools", "Web", "Games"}));
+        }
 
         if (byEscape)
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -375,7 +386,7 @@ private Q_SLOTS:
         TIniFile catalogue(cataloguePath());
         QCOMPARE(catalogue.ReadString("Web", "Mail", {}), QStringLiteral("/usr/bin/mail"));
         QCOMPARE(catalogue.ReadString("Tools", "Mail", QStringLiteral("absent")), QStringLiteral("absent"));
-        QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Shell=/bin/sh", "Mail=/usr/bin/mail"}));
+        QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Shell=/bin/sh"}));
     }
 
     void deletingAnItemRemovesTheChosenRowWhateverTheNameBoxSays()
@@ -409,7 +420,7 @@ private Q_SLOTS:
         QStringList sections;
         TIniFile(cataloguePath()).ReadSections(sections);
         QCOMPARE(sections, QStringList({"Web"}));
-        QCOMPARE(categoryRows(), QStringList({"Tools"}));
+        QCOMPARE(categoryRows(), QStringList({"Web"}));
         QVERIFY(child<QListWidget>("ListBox1")->selectedItems().isEmpty());
         QVERIFY(itemRows().isEmpty());
         QCOMPARE(edit("Edit1")->text(), QString());
@@ -418,7 +429,7 @@ private Q_SLOTS:
         const QByteArray before = catalogueBytes();
         click("Button2");
         QCOMPARE(catalogueBytes(), before);
-        QCOMPARE(categoryRows(), QStringList({"Tools"}));
+        QCOMPARE(categoryRows(), QStringList({"Web"}));
         QCOMPARE(hint(), EightItemNotice);
     }
 
@@ -612,6 +623,76 @@ private Q_SLOTS:
         QCOMPARE(restarts, 1);
     }
 
+    void editingChangesOnlyTheChosenItemOfTheChosenCategory_data()
+    {
+        QTest::addColumn<QString>("categoryBox");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expectedHint");
+        QTest::addColumn<QByteArray>("expectedA");
+        const QByteArray unchanged = "X=/a/x\r\nY=/a/y\r\n";
+        QTest::newRow("renamed in its category") << "A"
+                                                 << "W" << EightItemNotice << QByteArray("W=/new\r\nY=/a/y\r\n");
+        QTest::newRow("the category box in another spelling")
+            << " a "
+            << " W " << EightItemNotice << QByteArray("W=/new\r\nY=/a/y\r\n");
+        QTest::newRow("in letter case only") << "A"
+                                             << "x" << EightItemNotice << QByteArray("x=/new\r\nY=/a/y\r\n");
+        QTest::newRow("the box names another category") << "B"
+                                                        << "Z" << EditInChosenCategory << unchanged;
+        QTest::newRow("the box names a new category") << "C"
+                                                      << "W" << EditInChosenCategory << unchanged;
+        QTest::newRow("a name another item holds") << "A"
+                                                   << "y" << NameTaken << unchanged;
+        QTest::newRow("an empty name") << "A"
+                                       << "" << ItemNameEmpty << unchanged;
+        QTest::newRow("a blank name") << "A"
+                                      << " \t " << ItemNameEmpty << unchanged;
+    }
+
+    // Category A's item X is chosen; the boxes are changed and "修改" pressed.
+    // B holds an X and a Z of its own, which no edit of A may touch.
+    void editingChangesOnlyTheChosenItemOfTheChosenCategory()
+    {
+        QFETCH(QString, categoryBox);
+        QFETCH(QString, name);
+        QFETCH(QString, expectedHint);
+        QFETCH(QByteArray, expectedA);
+        const QByteArray b = "[B]\r\nX=/b/x\r\nZ=/b/z\r\n";
+        writeCatalogue("[A]\r\nX=/a/x\r\nY=/a/y\r\n" + b);
+        openDialog();
+        dialog->selectItem(QStringLiteral("A"), QStringLiteral("X"));
+        fill(categoryBox, name, QStringLiteral("/new"));
+        click("Button6");
+
+        QCOMPARE(hint(), expectedHint);
+        QCOMPARE(catalogueBytes(), "[A]\r\n" + expectedA + b);
+        // The rows show what the file holds: the stored, trimmed names.
+        QStringList rows = QString::fromUtf8(expectedA).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(itemRows(), rows);
+        QCOMPARE(categoryRows(), QStringList({"A", "B"}));
+        dialog->reject();
+        QCOMPARE(restarts, expectedHint == EightItemNotice ? 1 : 0);
+    }
+
+    void blankNamesAreRefusedWithAHint()
+    {
+        writeCatalogue(Fixture);
+        openDialog();
+        edit("Edit1")->setText(QStringLiteral("  "));
+        click("Button1");
+        QCOMPARE(hint(), CategoryNameEmpty);
+        QCOMPARE(categoryRows(), QStringList({"Tools", "Web"}));
+
+        clickCategory(QStringLiteral("Tools"));
+        fill(QStringLiteral("Tools"), QStringLiteral(" "), QStringLiteral("/bin/true"));
+        click("Button3");
+        QCOMPARE(hint(), ItemNameEmpty);
+        QCOMPARE(dialog->focusWidget(), edit("Edit2"));
+        QCOMPARE(catalogueBytes(), Fixture);
+        dialog->reject();
+        QCOMPARE(restarts, 0);
+    }
+
     void editingWithoutAChosenItemExplainsWhy()
     {
         writeCatalogue(Fixture);
@@ -668,6 +749,7 @@ private Q_SLOTS:
             throw std::runtime_error("Cannot create file mirttemp.bat");
         };
         openDialog();
+        edit("Edit1")->setText(QStringLiteral("Games"));
         click("Button1");
         dialog->close();
         QCOMPARE(restarts, 1);

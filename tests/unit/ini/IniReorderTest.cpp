@@ -66,11 +66,6 @@ TEST_F(TIniFileReorder, BytesAfterMovesAndReplacements)
          "c=/bin/c\r\n\r\n"},
         {"lines without a final line end get one where they move away from the end", "[A]\nk=1\n[B]\nx=2",
          [](TIniFile& ini) { return ini.MoveSection("B", 0); }, true, "[B]\nx=2\r\n[A]\nk=1\n"},
-        {"a replaced entry keeps its indentation and place; other entries of either name go",
-         "[A]\r\n  a = 1\r\nb=2\r\nA=3\r\nc=4", [](TIniFile& ini) { return ini.ReplaceKey("a", "A", "C", "/new"); },
-         true, "[A]\r\n  C=/new\r\nb=2\r\n"},
-        {"replacing a missing entry writes nothing", kCatalogue,
-         [](TIniFile& ini) { return ini.ReplaceKey("A", "z", "y", "1"); }, false, kCatalogue},
         {"a key moved after a last line without a line end starts a new line", "[A]\r\na=1\r\nb=2",
          [](TIniFile& ini) { return ini.MoveKey("A", "a", 1); }, true, "[A]\r\nb=2\r\na=1\r\n"},
     };
@@ -81,6 +76,42 @@ TEST_F(TIniFileReorder, BytesAfterMovesAndReplacements)
         EXPECT_EQ(c.move(ini), c.written);
         EXPECT_EQ(readBytes(), c.after);
         EXPECT_EQ(directoryEntries(), QStringList{"config.ini"});
+    }
+}
+
+struct ReplaceCase {
+    const char* label;
+    QByteArray before;
+    const char* key;
+    const char* newKey;
+    ReplaceOutcome outcome;
+    QByteArray after;
+};
+
+TEST_F(TIniFileReorder, AReplacementChangesTheOneEntryItNamesOrNothing)
+{
+    const QByteArray twice = "[A]\r\n  a = 1\r\nb=2\r\nA=3\r\nc=4";
+    const QByteArray hidden = "[A]\r\na=1\r\n=/empty\r\nb=2\r\n[B]\r\nc=3\r\n";
+    const ReplaceCase cases[] = {
+        {"the entry keeps its indentation and place; a later entry of its old name stays", twice, "a", "D",
+         ReplaceOutcome::Replaced, "[A]\r\n  D=/new\r\nb=2\r\nA=3\r\nc=4"},
+        {"a name another entry holds, in any case, is refused", twice, "a", "B", ReplaceOutcome::NameTaken, twice},
+        {"so is one held after an empty name, where the listing ends", hidden, "a", "B", ReplaceOutcome::NameTaken,
+         hidden},
+        {"a name held in another section is free", hidden, "a", "c", ReplaceOutcome::Replaced,
+         "[A]\r\nc=/new\r\n=/empty\r\nb=2\r\n[B]\r\nc=3\r\n"},
+        {"a rename in letter case only is the same entry", twice, "a", "A", ReplaceOutcome::Replaced,
+         "[A]\r\n  A=/new\r\nb=2\r\nA=3\r\nc=4"},
+        {"a missing entry writes nothing", twice, "z", "y", ReplaceOutcome::NothingToReplace, twice},
+        {"nor does an entry that already reads so", "[A]\r\nC=/new\r\n", "c", "C", ReplaceOutcome::NothingToReplace,
+         "[A]\r\nC=/new\r\n"},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeBytes(c.before);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReplaceKey("A", c.key, c.newKey, "/new"), c.outcome);
+        EXPECT_EQ(readBytes(), c.after);
     }
 }
 
