@@ -122,6 +122,10 @@ int main(int argc, char* argv[])
     const tolvane::shell::WindowSystemKind windowSystemKind = tolvane::shell::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // The ids of the panel's own launch (Qt has ended its feedback by now)
+    // must not reach the programs the panel starts.
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     loadQtTranslation(application);
     const tolvane::shell::DataLocation location = tolvane::shell::currentDataLocation();
     const PanelClaim claim = claimThePanel(location.directory);
@@ -132,6 +136,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<tolvane::shell::WindowSystem> windowSystem;
     try {
         windowSystem = tolvane::shell::makeWindowSystem(windowSystemKind);
+        platform.setLaunchFeedback(windowSystem.get());
     } catch (const std::runtime_error& e) {
         platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));
         return 1;

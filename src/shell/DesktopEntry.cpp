@@ -213,6 +213,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& text, const QString
             entry.path = value;
         else if (key == u"Terminal")
             entry.terminal = value == u"true";
+        else if (key == u"StartupNotify")
+            entry.startupNotify = value == u"true";
+        else if (key == u"StartupWMClass")
+            entry.startupWmClass = value;
     }
     if (!found)
         return std::nullopt;

@@ -23,6 +23,10 @@ struct DesktopEntry {
     QString icon;
     QString path;  // working directory of the launched program
     bool terminal = false;
+    // The program ends the desktop's launch feedback itself (StartupNotify),
+    // or its window can be told by this class (StartupWMClass).
+    bool startupNotify = false;
+    QString startupWmClass;
     QString location;  // the entry's own file, for the %k field code
 };
 

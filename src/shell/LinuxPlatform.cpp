@@ -33,7 +33,7 @@ LinuxPlatform::LinuxPlatform(QString shell) : shell_(std::move(shell))
 
 void LinuxPlatform::openTarget(const QString& target)
 {
-    shell::openTarget(target);
+    shell::openTarget(target, launchFeedback_);
 }
 
 QIcon LinuxPlatform::iconForPath(const QString& path)

@@ -4,6 +4,8 @@
 
 namespace tolvane::shell {
 
+class LaunchFeedback;
+
 // The Platform of a Linux desktop. Construct it once a QApplication
 // exists: construction makes sure themed icons can be found.
 class LinuxPlatform : public Platform {
@@ -23,8 +25,12 @@ public:
     void startRestartScript(const QString& scriptName) override;
     void quit() override;
 
+    // What opening a target tells the desktop, from the window system.
+    void setLaunchFeedback(LaunchFeedback* feedback) { launchFeedback_ = feedback; }
+
 private:
     QString shell_;
+    LaunchFeedback* launchFeedback_ = nullptr;
 };
 
 }  // namespace tolvane::shell

@@ -1,11 +1,14 @@
 #include "shell/TargetOpener.h"
 
 #include "shell/DesktopEntry.h"
+#include "shell/GioLaunchContext.h"
+#include "shell/LaunchFeedback.h"
 #include "shell/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gio/gio.h>
@@ -63,20 +66,39 @@ bool beginsWithScheme(const QString& text)
 
 // Hands a URI to the user's default application for it. Opening a target
 // is fire-and-forget for every caller, so a failure is only logged.
-void launchDefaultForUri(const QByteArray& uri)
+void launchDefaultForUri(const QByteArray& uri, LaunchFeedback* feedback)
 {
+    GAppLaunchContext* context = nullptr;
+    if (feedback != nullptr)
+        context = newLaunchContext(*feedback, feedback->beginLaunch({QString::fromUtf8(uri), {}, {}, {}, {}, false}));
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error)) {
+    if (!g_app_info_launch_default_for_uri(uri.constData(), context, &error)) {
         qCWarning(lcShell).noquote() << "no application opened" << QString::fromUtf8(uri) << ":"
                                      << QString::fromUtf8(error->message);
         g_clear_error(&error);
     }
+    g_clear_object(&context);
 }
 
-void startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory = {})
+// Starts a program detached; a launch id goes into its environment under
+// both names that programs read it by. False when it could not be started.
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                  const QString& launchId)
 {
-    if (!QProcess::startDetached(program, arguments, workingDirectory))
-        qCWarning(lcShell).noquote() << "could not start" << program;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    if (!launchId.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), launchId);
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), launchId);
+        process.setProcessEnvironment(environment);
+    }
+    if (process.startDetached())
+        return true;
+    qCWarning(lcShell).noquote() << "could not start" << program;
+    return false;
 }
 
 QByteArray fileUri(const QString& path)
@@ -99,7 +121,24 @@ bool tryExecSatisfied(const DesktopEntry& entry)
     return !QStandardPaths::findExecutable(entry.tryExec).isEmpty();
 }
 
-void launchDesktopEntry(const QString& path)
+void startWithFeedback(const QStringList& command, const QString& workingDirectory, const LaunchDescription& program,
+                       LaunchFeedback* feedback)
+{
+    const QString launchId = feedback != nullptr ? feedback->beginLaunch(program) : QString();
+    if (!startProgram(command.first(), command.mid(1), workingDirectory, launchId) && !launchId.isEmpty())
+        feedback->launchFailed(launchId);
+}
+
+// The launch feedback's picture of an entry: its name, icon and id.
+LaunchDescription describe(const DesktopEntry& entry, const QString& path, const QString& binary)
+{
+    QString applicationId = QFileInfo(path).fileName();
+    applicationId.chop(QStringLiteral(".desktop").size());
+    return {entry.name,    entry.icon,           binary,
+            applicationId, entry.startupWmClass, entry.startupNotify || !entry.startupWmClass.isEmpty()};
+}
+
+void launchDesktopEntry(const QString& path, LaunchFeedback* feedback)
 {
     const std::optional<DesktopEntry> entry = readDesktopEntry(path);
     if (!entry) {
@@ -115,7 +154,7 @@ void launchDesktopEntry(const QString& path)
         qCWarning(lcShell).noquote() << "the desktop entry" << path << "names no command";
         return;
     }
-    startProgram(arguments.first(), arguments.mid(1), entry->path);
+    startWithFeedback(arguments, entry->path, describe(*entry, path, arguments.first()), feedback);
 }
 
 }  // namespace
@@ -147,29 +186,31 @@ TargetKind classifyTarget(const QString& target, const FileFacts& facts)
     return TargetKind::OtherFile;
 }
 
-void openTarget(const QString& target)
+void openTarget(const QString& target, LaunchFeedback* feedback)
 {
     switch (classifyTarget(target, fileFacts(target))) {
     case TargetKind::Nothing:
         qCInfo(lcShell).noquote() << "nothing to open at" << target;
         return;
     case TargetKind::WebAddress:
-        launchDefaultForUri(isWww(target) ? "http://" + target.toUtf8() : target.toUtf8());
+        launchDefaultForUri(isWww(target) ? "http://" + target.toUtf8() : target.toUtf8(), feedback);
         return;
     case TargetKind::OtherUrl:
-        launchDefaultForUri(target.toUtf8());
+        launchDefaultForUri(target.toUtf8(), feedback);
         return;
     case TargetKind::DesktopEntry:
-        launchDesktopEntry(target);
+        launchDesktopEntry(target, feedback);
         return;
     case TargetKind::Executable:
         // startDetached runs the file itself (no shell) in a grandchild, so
         // nothing is left for this process to reap.
-        startProgram(QFileInfo(target).absoluteFilePath(), {});
+        startWithFeedback({QFileInfo(target).absoluteFilePath()}, {},
+                          {QFileInfo(target).fileName(), {}, QFileInfo(target).absoluteFilePath(), {}, {}, false},
+                          feedback);
         return;
     case TargetKind::Folder:
     case TargetKind::OtherFile:
-        launchDefaultForUri(fileUri(target));
+        launchDefaultForUri(fileUri(target), feedback);
         return;
     }
 }

@@ -4,6 +4,8 @@
 
 namespace tolvane::shell {
 
+class LaunchFeedback;
+
 // How a launch target is opened.
 enum class TargetKind {
     Nothing,       // empty, or a path that does not exist
@@ -33,7 +35,9 @@ TargetKind classifyTarget(const QString& target, const FileFacts& facts);
 
 // Opens a launch target with its associated handler, detached from this
 // process and never through a shell. Failures are logged (tolvane.shell) and
-// not reported to the caller, which has nothing to show them in.
-void openTarget(const QString& target);
+// not reported to the caller, which has nothing to show them in. With
+// `feedback`, a program that ends the desktop's launch feedback itself gets
+// an id of it in DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN.
+void openTarget(const QString& target, LaunchFeedback* feedback = nullptr);
 
 }  // namespace tolvane::shell

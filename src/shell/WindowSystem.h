@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docking/ScreenFrame.h"
+#include "shell/LaunchFeedback.h"
 
 #include <QPoint>
 #include <QString>
@@ -26,11 +27,12 @@ struct PointerTraits {
 };
 
 // Every call the panel makes on the window system: the panel's window type,
-// its position, the keyboard on a press, the pointer and the screens. One
+// its position, the keyboard on a press, the pointer, the screens and the
+// launch feedback of what the panel starts (LaunchFeedback.h). One
 // implementation per kind of session, chosen once at start
 // (WindowSystemChoice.h); the GUI tests pass a recording fake. Positions and
 // sizes are in device-independent pixels, global desktop coordinates.
-class WindowSystem {
+class WindowSystem : public LaunchFeedback {
 public:
     virtual ~WindowSystem() = default;
 

@@ -2,6 +2,9 @@
 target_sources(tolvane_shell PRIVATE
   DesktopEntry.h DesktopEntry.cpp
   InstalledApplications.h InstalledApplications.cpp
+  StartupNotification.h StartupNotification.cpp
+  LaunchFeedback.h
+  GioLaunchContext.h GioLaunchContext.cpp
   TargetOpener.h TargetOpener.cpp
   Icons.h Icons.cpp
   LinuxPlatform.h LinuxPlatform.cpp)

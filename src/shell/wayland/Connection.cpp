@@ -3,6 +3,7 @@
 #include "shell/Log.h"
 #include "shell/wayland/LayerShellProtocol.h"
 
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 
 #include <wayland-client.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ struct Globals {
     wl_registry* registry;
     zwlr_layer_shell_v1* layerShell = nullptr;
     xdg_wm_base* wmBase = nullptr;
+    xdg_activation_v1* activation = nullptr;
 };
 
 void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
@@ -50,6 +53,9 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && globals->wmBase == nullptr)
         globals->wmBase = static_cast<xdg_wm_base*>(
             wl_registry_bind(registry, name, &xdg_wm_base_interface, std::min(version, kWmBaseVersion)));
+    else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && globals->activation == nullptr)
+        globals->activation =
+            static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
 }
 
 void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
@@ -86,6 +92,7 @@ Connection::Connection()
     wl_registry_destroy(globals.registry);
     layerShell_ = globals.layerShell;
     wmBase_ = globals.wmBase;
+    activation_ = globals.activation;
     if (sent < 0 || layerShell_ == nullptr) {
         release();
         throw std::runtime_error(sent < 0 ? "the Wayland connection failed"
@@ -96,6 +103,8 @@ Connection::Connection()
         xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, nullptr);
         toDefaultQueue(wmBase_);
     }
+    if (activation_ != nullptr)
+        toDefaultQueue(activation_);
 }
 
 Connection::~Connection()
@@ -105,6 +114,9 @@ Connection::~Connection()
 
 void Connection::release()
 {
+    if (activation_ != nullptr)
+        xdg_activation_v1_destroy(activation_);
+    activation_ = nullptr;
     if (wmBase_ != nullptr)
         xdg_wm_base_destroy(wmBase_);
     if (layerShell_ != nullptr)
@@ -141,6 +153,36 @@ void Connection::dispatchUntil(const std::function<bool()>& done) const
     while (!done()) {
         if (wl_display_dispatch_queue(display_, queue_) < 0)
             throw std::runtime_error(std::string("the Wayland connection failed: ") + std::strerror(errno));
+    }
+}
+
+bool Connection::dispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) const
+{
+    const auto failed = [] {
+        return std::runtime_error(std::string("the Wayland connection failed: ") + std::strerror(errno));
+    };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        while (wl_display_prepare_read_queue(display_, queue_) != 0) {
+            if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
+                throw failed();
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (done() || left.count() <= 0) {
+            wl_display_cancel_read(display_);
+            return done();
+        }
+        wl_display_flush(display_);
+        pollfd descriptor{wl_display_get_fd(display_), POLLIN, 0};
+        if (poll(&descriptor, 1, static_cast<int>(left.count())) > 0) {
+            if (wl_display_read_events(display_) < 0)
+                throw failed();
+        } else {
+            wl_display_cancel_read(display_);
+        }
+        if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
+            throw failed();
     }
 }
 

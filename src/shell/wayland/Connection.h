@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -12,13 +13,15 @@ struct wl_surface;
 struct wl_output;
 struct wl_seat;
 struct zwlr_layer_shell_v1;
+struct xdg_activation_v1;
 struct xdg_wm_base;
 
 namespace tolvane::shell::wayland {
 
 // The program's share of Qt's Wayland connection: the globals Qt does not
-// bind for it (the layer shell, and an xdg_wm_base for the layer surface's
-// popups) and a private event queue on which a new surface's first
+// bind for it (the layer shell, an xdg_wm_base for the layer surface's
+// popups, and xdg_activation_v1 for the programs it starts where the
+// compositor offers it) and a private event queue on which a new surface's first
 // configure is awaited. Everything else it binds lives on Qt's default
 // queue, which Qt's event loop dispatches. Needs the QApplication on the
 // wayland platform.
@@ -33,6 +36,8 @@ public:
 
     zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
     xdg_wm_base* wmBase() const { return wmBase_; }
+    // Null where the compositor offers no activation.
+    xdg_activation_v1* activation() const { return activation_; }
     wl_seat* seat() const;
     // The serial of the last input event Qt received, for a popup's grab.
     unsigned int lastInputSerial() const;
@@ -43,6 +48,8 @@ public:
     // Dispatches the private queue until done() holds. Throws
     // std::runtime_error when the connection fails first.
     void dispatchUntil(const std::function<bool()>& done) const;
+    // The same for at most `limit`; false when done() still does not hold.
+    bool dispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) const;
     // Moves a proxy, and what it receives from now on, to Qt's queue.
     void toDefaultQueue(void* proxy) const;
 
@@ -63,6 +70,7 @@ private:
     wl_event_queue* queue_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
 };
 
 }  // namespace tolvane::shell::wayland

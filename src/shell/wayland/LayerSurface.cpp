@@ -44,11 +44,7 @@ LayerSurface::LayerSurface(const Connection& connection, QWindow* window, wl_out
     zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<std::uint32_t>(size.width()),
                                    static_cast<std::uint32_t>(size.height()));
     zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, 0);
-    if (zwlr_layer_surface_v1_get_version(layerSurface_) >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND)
-        zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
-                                                         ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
-    else
-        qCWarning(lcShell, "The compositor's layer shell gives a panel no keyboard on demand: keys stay elsewhere");
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     setPlacement(placement);
     wl_surface_commit(surface_);
     connection.dispatchUntil([this] { return configured_; });
@@ -75,6 +71,22 @@ void LayerSurface::place(const LayerPlacement& placement)
         return;
     setPlacement(placement);
     // Qt commits only when it draws; the new place needs no new picture.
+    wl_surface_commit(surface_);
+    connection_.flush();
+}
+
+void LayerSurface::takeKeyboard(bool take)
+{
+    if (layerSurface_ == nullptr || take == keyboard_)
+        return;
+    if (zwlr_layer_surface_v1_get_version(layerSurface_) < ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND) {
+        qCWarning(lcShell, "The compositor's layer shell gives a panel no keyboard on demand: keys stay elsewhere");
+        return;
+    }
+    keyboard_ = take;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
+                                                     take ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+                                                          : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     wl_surface_commit(surface_);
     connection_.flush();
 }

@@ -17,7 +17,7 @@ class Connection;
 
 // A window made a layer surface on the top layer of one output: it stands
 // above the ordinary windows, pushes none of them aside (exclusive zone 0)
-// and takes the keyboard when clicked. The window must exist natively, with
+// and takes the keyboard only when asked to (takeKeyboard). The window must exist natively, with
 // Qt::BypassWindowManagerHint under QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT so
 // that Qt gives it no role of its own, and must not have been shown: the role
 // is given and the first configure acknowledged before Qt draws into it. The
@@ -33,6 +33,11 @@ public:
     // Moves the surface: anchors and margins take effect at once.
     void place(const LayerPlacement& placement);
     const LayerPlacement& placement() const { return placement_; }
+
+    // Whether the surface may have the keyboard: on demand, as a click gives
+    // it, or not at all. Some compositors (sway 1.7) give a surface that may
+    // have it the keyboard for good, so that no other window gets keys.
+    void takeKeyboard(bool take);
 
     zwlr_layer_surface_v1* handle() const { return layerSurface_; }
 
@@ -53,6 +58,7 @@ private:
     zwlr_layer_surface_v1* layerSurface_ = nullptr;
     LayerPlacement placement_{0};
     bool configured_ = false;
+    bool keyboard_ = false;
 };
 
 }  // namespace tolvane::shell::wayland

@@ -6,7 +6,8 @@
 
 namespace tolvane::shell::wayland {
 
-PointerTracker::PointerTracker(std::function<void(const QWindow*)> grabEnded) : grabEnded_(std::move(grabEnded))
+PointerTracker::PointerTracker(std::function<void(const QWindow*)> grabEnded, std::function<void(const QWindow*)> left)
+    : grabEnded_(std::move(grabEnded)), left_(std::move(left))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -41,6 +42,8 @@ bool PointerTracker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave:
         if (window_ == watched)
             window_ = nullptr;
+        if (grabWindow_ == nullptr)
+            left_(window);
         break;
     default:
         break;

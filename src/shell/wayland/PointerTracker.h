@@ -20,8 +20,9 @@ namespace tolvane::shell::wayland {
 // button pressed on it is down (the compositor's implicit grab).
 class PointerTracker : public QObject {
 public:
-    // grabEnded runs when the last button held on a window comes up.
-    explicit PointerTracker(std::function<void(const QWindow*)> grabEnded);
+    // grabEnded runs when the last button held on a window comes up; left
+    // when the pointer leaves a window with no button held.
+    PointerTracker(std::function<void(const QWindow*)> grabEnded, std::function<void(const QWindow*)> left);
 
     // The program's window the pointer is in, or null.
     QWindow* window() const { return window_; }
@@ -35,6 +36,7 @@ protected:
 
 private:
     std::function<void(const QWindow*)> grabEnded_;
+    std::function<void(const QWindow*)> left_;
     QPointer<QWindow> window_;
     QPointer<QWindow> grabWindow_;
     std::optional<QPoint> lastPoint_;

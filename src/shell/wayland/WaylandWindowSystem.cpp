@@ -1,6 +1,7 @@
 #include "shell/wayland/WaylandWindowSystem.h"
 
 #include "shell/Log.h"
+#include "shell/wayland/ActivationTokens.h"
 #include "shell/wayland/Connection.h"
 #include "shell/wayland/LayerSurface.h"
 #include "shell/wayland/PointerTracker.h"
@@ -36,7 +37,9 @@ QWidget* widgetOf(const QWindow* window)
 
 WaylandWindowSystem::WaylandWindowSystem()
     : connection_(std::make_unique<Connection>()),
-      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); })),
+      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); },
+                                                [this](const QWindow* window) { pointerLeft(window); })),
+      activationTokens_(std::make_unique<ActivationTokens>(*connection_)),
       grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway")
 {}
 
@@ -100,10 +103,28 @@ QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
     return panel == panel_ && panelSurface_ != nullptr ? position_ : panel->pos();
 }
 
-void WaylandWindowSystem::activateOnPress(QWidget*, unsigned long)
+void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
 {
-    // The layer surface takes the keyboard on demand: the compositor gives it
-    // the keyboard on the press itself.
+    if (panelSurface_ != nullptr && window == panel_)
+        panelSurface_->takeKeyboard(true);
+}
+
+void WaylandWindowSystem::pointerLeft(const QWindow* window)
+{
+    if (panel_ != nullptr && panelSurface_ != nullptr && window == panel_->windowHandle())
+        panelSurface_->takeKeyboard(false);
+}
+
+QString WaylandWindowSystem::beginLaunch(const LaunchDescription& program)
+{
+    if (panelSurface_ != nullptr)
+        panelSurface_->takeKeyboard(false);
+    return activationTokens_->request(program.applicationId);
+}
+
+void WaylandWindowSystem::launchFailed(const QString&)
+{
+    // An unused token expires with the compositor's own rules.
 }
 
 std::optional<QPoint> WaylandWindowSystem::cursorPos()

@@ -12,6 +12,7 @@ class QWindow;
 
 namespace tolvane::shell::wayland {
 
+class ActivationTokens;
 class Connection;
 class LayerSurface;
 class PointerTracker;
@@ -21,7 +22,9 @@ class PointerTracker;
 // names first), placed by anchors and margins (LayerPlacement.h). The
 // compositor tells a client no positions, so the panel's position is the one
 // last given, and the pointer is known only over the program's own surfaces
-// (PointerTracker.h).
+// (PointerTracker.h). The panel holds the keyboard only from a press on it
+// until the pointer leaves it or it starts a program: a compositor gives
+// keys to no other window while it does.
 // Needs the QApplication on the wayland platform with
 // QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
 class WaylandWindowSystem : public WindowSystem {
@@ -42,13 +45,19 @@ public:
     // (PopupSurface.h); a menu that cannot be one is logged and not opened.
     void popupMenu(QMenu* menu, QWidget* panel, QPoint at) override;
     docking::ScreenLayout screenLayout() override;
+    // An activation token (ActivationTokens.h). The panel gives the keyboard
+    // back first, so that the program's window may take it.
+    QString beginLaunch(const LaunchDescription& program) override;
+    void launchFailed(const QString& id) override;
 
 private:
     QScreen* panelScreen() const;
     void grabEnded(const QWindow* window);
+    void pointerLeft(const QWindow* window);
 
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<PointerTracker> pointer_;
+    std::unique_ptr<ActivationTokens> activationTokens_;
     QPointer<QWidget> panel_;
     // Where the panel's surface stands (Qt's window may lag, see movePanel).
     QPoint position_;

@@ -118,7 +118,7 @@ QPoint fromDevicePixels(QPoint native)
 
 }  // namespace
 
-X11WindowSystem::X11WindowSystem() : xwayland_(runsOnXWayland(x11Connection())) {}
+X11WindowSystem::X11WindowSystem() : xwayland_(runsOnXWayland(x11Connection())), startupNotifier_(x11Connection()) {}
 
 QString X11WindowSystem::name() const
 {
@@ -217,6 +217,16 @@ void X11WindowSystem::popupMenu(QMenu* menu, QWidget*, QPoint at)
 {
     // An X11 menu is an override-redirect window that stands where it is put.
     menu->popup(at);
+}
+
+QString X11WindowSystem::beginLaunch(const LaunchDescription& program)
+{
+    return startupNotifier_.beginLaunch(program);
+}
+
+void X11WindowSystem::launchFailed(const QString& id)
+{
+    startupNotifier_.launchFailed(id);
 }
 
 docking::ScreenLayout X11WindowSystem::screenLayout()

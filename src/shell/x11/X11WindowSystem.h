@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/WindowSystem.h"
+#include "shell/x11/X11StartupNotifier.h"
 
 namespace tolvane::shell {
 
@@ -35,9 +36,13 @@ public:
     void popupMenu(QMenu* menu, QWidget* panel, QPoint at) override;
     // All rectangles empty when there is no screen.
     docking::ScreenLayout screenLayout() override;
+    // A startup-notification sequence (X11StartupNotifier.h).
+    QString beginLaunch(const LaunchDescription& program) override;
+    void launchFailed(const QString& id) override;
 
 private:
     bool xwayland_;
+    X11StartupNotifier startupNotifier_;
 };
 
 }  // namespace tolvane::shell

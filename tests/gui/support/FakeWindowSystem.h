@@ -63,6 +63,14 @@ public:
         menu->popup(at);
     }
 
+    QString beginLaunch(const shell::LaunchDescription& program) override
+    {
+        calls << QStringLiteral("beginLaunch %1").arg(program.name);
+        return {};
+    }
+
+    void launchFailed(const QString& id) override { calls << QStringLiteral("launchFailed %1").arg(id); }
+
     docking::ScreenLayout screenLayout() override
     {
         calls << QStringLiteral("screenLayout");

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <gio/gio.h>
+
+namespace tolvane::shell {
+
+class LaunchFeedback;
+
+// A GIO launch context for targets that GIO hands to their default
+// application. A launch id the caller already has goes to the program in
+// DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN; without one, GIO asks the
+// window system's launch feedback for one where the application's desktop
+// entry says it ends the feedback itself (StartupNotify=true). A failed
+// start ends the feedback. The caller owns the reference; `feedback` must
+// outlive the context.
+GAppLaunchContext* newLaunchContext(LaunchFeedback& feedback, const QString& launchId);
+
+}  // namespace tolvane::shell

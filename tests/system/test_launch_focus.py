@@ -1,0 +1,115 @@
+"""A click on a launch button gives the user the program, in front and ready
+for keys. The program keeps one instance, as file managers, terminals and
+browsers do, and is started from its desktop entry on the panel: (a) its
+first window becomes active; (b) while it runs behind another program's
+active window, the second start hands the launch id it got from the panel
+over to the first, whose window comes forward and becomes active."""
+
+import os
+import signal
+import unittest
+
+import harness
+from panel import PanelSessionTest, launch_button_point
+
+APP = os.environ["TOLVANE_SINGLE_INSTANCE_APP_BIN"]
+
+
+class LaunchFocusChecks:
+    """The stories; the session classes below say how a window is found and
+    clicked there."""
+
+    # The prefix of the launch ids the panel gives on this desktop.
+    ID_PREFIX = "tolvane-"
+
+    def app_entry(self, name):
+        """A desktop entry on the panel's program and its record file."""
+        record = self.targets / f"{name}.record"
+        entry = self.targets / f"{name}.desktop"
+        entry.write_text("[Desktop Entry]\nType=Application\nName=Notes\n"
+                         f'Exec="{APP}" "{record}" {self.instance(name)}\nStartupNotify=true\n', encoding="utf-8")
+        self.addCleanup(self.end_program, record)
+        return entry, record
+
+    def instance(self, name):
+        return f"{name}-{self.case_name}-{os.getpid()}"
+
+    def end_program(self, record):
+        """Ends the program the record's first instance is: the panel started
+        it in a session of its own."""
+        for line in self.lines(record):
+            if line.startswith("started "):
+                try:
+                    os.kill(int(line.split(" ")[1]), signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+
+    @staticmethod
+    def lines(record):
+        return record.read_text(encoding="utf-8").splitlines() if record.exists() else []
+
+    def wait_for_line(self, record, line, after=0):
+        """Waits for line among the record's lines from index after on;
+        returns all lines."""
+        return harness.wait_until(lambda: line in self.lines(record)[after:] and self.lines(record), 15,
+                                  what=f"{line!r} in {record.name}: {self.lines(record)}")
+
+    def start_panel_with(self, entry):
+        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
+        self.program.write_position(left=100, top=200)
+        return self.session.geometry(self.program.start().panel())
+
+    def assert_launch_id(self, given):
+        """given is "ID TOKEN" as the program received them."""
+        startup_id, token = given.split(" ")
+        self.assertTrue(startup_id.startswith(self.ID_PREFIX), given)
+        self.assertEqual(token, startup_id)
+
+    def test_a_click_gives_the_first_window_of_a_program_the_keyboard(self):
+        entry, record = self.app_entry("notes")
+        panel = self.start_panel_with(entry)
+
+        self.session.click(*launch_button_point(panel, 0))
+        lines = self.wait_for_line(record, "active")
+        self.assert_launch_id(lines[0].split(" ", 2)[2])
+
+    def test_a_click_brings_the_running_program_forward(self):
+        entry, record = self.app_entry("notes")
+        panel = self.start_panel_with(entry)
+        self.session.click(*launch_button_point(panel, 0))
+        self.wait_for_line(record, "active")
+
+        # Another program's window comes over it and takes the keyboard.
+        other = self.targets / "other.record"
+        self.session.start([APP, str(other), self.instance("other")])
+        harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(other)), 10,
+                           what="the other program started")
+        self.click_window(self.instance("other"))
+        self.wait_for_line(other, "active")
+        before = len(self.lines(record))
+
+        self.session.click(*launch_button_point(panel, 0))
+        lines = self.wait_for_line(record, "active", after=before)
+        handed = [line for line in lines[before:] if line.startswith("handed ")]
+        self.assertEqual(len(handed), 1, lines)
+        self.assert_launch_id(handed[0].removeprefix("handed "))
+        self.assertLess(lines.index(handed[0], before), len(lines) - 1 - lines[::-1].index("active"))
+
+
+class X11LaunchFocusChecks(LaunchFocusChecks):
+    def click_window(self, title):
+        window = harness.wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]
+        frame = self.session.geometry(window)
+        self.session.click(frame.left + frame.width // 2, frame.top + frame.height // 2)
+
+
+class OpenboxLaunchFocusTest(X11LaunchFocusChecks, PanelSessionTest):
+    WINDOW_MANAGER = "openbox"
+
+
+class Xfwm4LaunchFocusTest(X11LaunchFocusChecks, PanelSessionTest):
+    WINDOW_MANAGER = "xfwm4"
+
+
+if __name__ == "__main__":
+    unittest.main()
