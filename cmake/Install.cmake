@@ -3,9 +3,7 @@
 # BINDIR. The program keeps config.ini and temp.ini beside itself when that
 # folder is writable by its user (a per-user install, PREFIX=~/.local) and in
 # each user's ~/.config/tolvane when it is not (a package installed
-# system-wide).
-include(GNUInstallDirs)
-set(TOLVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tolvane)
+# system-wide). TOLVANE_PROGRAM_DIR comes from the top-level CMakeLists.txt.
 
 install(TARGETS tolvane tolvane-ini RUNTIME DESTINATION ${TOLVANE_PROGRAM_DIR})
 

@@ -5,7 +5,7 @@ TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 TOLVANE_BUILD_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   libcurl4-openssl-dev libglib2.0-dev libxcb1-dev
   libwayland-dev libwayland-bin wayland-protocols qt6-base-private-dev qt6-wayland
   adwaita-icon-theme hicolor-icon-theme fonts-wqy-microhei
