@@ -57,8 +57,11 @@ install(CODE [[
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Tolvane
+Name[zh_CN]=Tolvane
 GenericName=Launcher panel
+GenericName[zh_CN]=启动面板
 Comment=Launch programs, documents, folders and web addresses from a panel at the screen edge
+Comment[zh_CN]=从屏幕边缘的面板启动程序、文档、文件夹和网址
 Exec=\"${program}\"
 Icon=tolvane
 Terminal=false
