@@ -28,7 +28,7 @@ QString installTranslator(QCoreApplication& application, const QString& fileName
 
 QString translationsDirectory(const QString& programDirectory)
 {
-    const QString beside = programDirectory + QStringLiteral("translations");
+    QString beside = programDirectory + QStringLiteral("translations");
     if (QFileInfo(beside).isDir())
         return beside;
     return QDir::cleanPath(programDirectory + QStringLiteral(TOLVANE_TRANSLATIONS_FROM_PROGRAM));
