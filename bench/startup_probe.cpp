@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    tolvane::shell::installQtTranslation(application);
+    tolvane::shell::installTranslations(application, tolvane::shell::sessionLanguage());
     tolvane::shell::SingleInstance guard(tolvane::shell::tempDirectory(), tolvane::shell::programDirectory());
     if (guard.claim() != tolvane::shell::SingleInstance::Claim::Granted) {
         std::fputs("another probe from this directory is running\n", stderr);

@@ -3,9 +3,7 @@
 # BINDIR. The program keeps config.ini and temp.ini beside itself when that
 # folder is writable by its user (a per-user install, PREFIX=~/.local) and in
 # each user's ~/.config/tolvane when it is not (a package installed
-# system-wide).
-include(GNUInstallDirs)
-set(TOLVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tolvane)
+# system-wide). TOLVANE_PROGRAM_DIR comes from the top-level CMakeLists.txt.
 
 install(TARGETS tolvane tolvane-ini RUNTIME DESTINATION ${TOLVANE_PROGRAM_DIR})
 
@@ -59,8 +57,11 @@ install(CODE [[
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Tolvane
+Name[zh_CN]=Tolvane
 GenericName=Launcher panel
+GenericName[zh_CN]=启动面板
 Comment=Launch programs, documents, folders and web addresses from a panel at the screen edge
+Comment[zh_CN]=从屏幕边缘的面板启动程序、文档、文件夹和网址
 Exec=\"${program}\"
 Icon=tolvane
 Terminal=false

@@ -5,7 +5,7 @@ TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 TOLVANE_BUILD_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   libcurl4-openssl-dev libglib2.0-dev libxcb1-dev
   libwayland-dev libwayland-bin wayland-protocols qt6-base-private-dev qt6-wayland
   adwaita-icon-theme hicolor-icon-theme fonts-wqy-microhei
@@ -16,6 +16,7 @@ TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
   xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils x11-xserver-utils wmctrl imagemagick
   desktop-file-utils
+  python3-pyatspi at-spi2-core
   sway grim wtype
   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14
   qt6-translations-l10n

@@ -1,4 +1,5 @@
 #include "shell/DataLocation.h"
+#include "shell/LanguageDecision.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
 #include "shell/QtTranslation.h"
@@ -30,7 +31,7 @@ bool asksForHelp(int argc, char* argv[])
     return false;
 }
 
-QString helpText(const tolvane::shell::DataLocation& location)
+QString helpText(const tolvane::shell::DataLocation& location, const tolvane::shell::LanguageDecision& language)
 {
     QString text = QStringLiteral(
         "usage: tolvane [--help]\n"
@@ -47,7 +48,8 @@ QString helpText(const tolvane::shell::DataLocation& location)
         "compositors), else an X11 client (under GNOME and weston through\n"
         "XWayland). TOLVANE_PLATFORM=x11 or =wayland makes the choice.\n");
     const tolvane::shell::WindowSystemDecision decision = tolvane::shell::sessionWindowSystem();
-    text += QStringLiteral("This session would run it as %1: %2.\n\n").arg(decision.name, decision.reason);
+    text += QStringLiteral("This session would run it as %1: %2.\n").arg(decision.name, decision.reason);
+    text += QStringLiteral("It would speak %1: %2.\n\n").arg(language.name, language.reason);
     if (location.directory.isEmpty())
         return text
                + QStringLiteral(
@@ -65,15 +67,6 @@ void print(const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
-}
-
-// Qt's own texts (standard buttons, line-edit menus, the file dialog) speak
-// the program's language whatever the user's locale.
-void loadQtTranslation(QApplication& application)
-{
-    if (tolvane::shell::installQtTranslation(application).isEmpty())
-        qWarning("Qt's Chinese translation (%s) is not installed; Qt's own texts stay in English.",
-                 tolvane::shell::kQtTranslationName);
 }
 
 // One panel per catalogue: a start while a panel runs on the same files asks
@@ -115,7 +108,7 @@ int main(int argc, char* argv[])
 {
     // Answered before QApplication, which would need a display.
     if (asksForHelp(argc, argv)) {
-        print(helpText(tolvane::shell::currentDataLocation()));
+        print(helpText(tolvane::shell::currentDataLocation(), tolvane::shell::sessionLanguage()));
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
@@ -126,7 +119,7 @@ int main(int argc, char* argv[])
     // must not reach the programs the panel starts.
     qunsetenv("DESKTOP_STARTUP_ID");
     qunsetenv("XDG_ACTIVATION_TOKEN");
-    loadQtTranslation(application);
+    tolvane::shell::installTranslations(application, tolvane::shell::sessionLanguage());
     const tolvane::shell::DataLocation location = tolvane::shell::currentDataLocation();
     const PanelClaim claim = claimThePanel(location.directory);
     if (claim.endWith)

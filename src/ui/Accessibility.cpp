@@ -68,7 +68,7 @@ private:
 class TabRowAccessible : public QAccessibleWidget {
 public:
     explicit TabRowAccessible(MultiRowTabWidget* tabs)
-        : QAccessibleWidget(tabs, QAccessible::PageTabList, QStringLiteral("分类"))
+        : QAccessibleWidget(tabs, QAccessible::PageTabList, MultiRowTabWidget::tr("分类"))
     {}
 
     ~TabRowAccessible() override

@@ -12,13 +12,13 @@ namespace tolvane::ui {
 
 ApplicationPicker::ApplicationPicker(QWidget* owner, shell::Platform& platform,
                                      const QList<shell::InstalledApplication>& applications)
-    : FixedDialog(owner, QStringLiteral("ApplicationPicker"), QStringLiteral("选择程序"), QSize(300, 360)),
+    : FixedDialog(owner, QStringLiteral("ApplicationPicker"), tr("选择程序"), QSize(300, 360)),
       applications_(applications), filter_(new QLineEdit(this)), list_(new QListWidget(this))
 {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     filter_->setObjectName(QStringLiteral("filter"));
     filter_->setGeometry(8, 8, 284, 22);
-    filter_->setPlaceholderText(QStringLiteral("筛选"));
+    filter_->setPlaceholderText(tr("筛选"));
     list_->setObjectName(QStringLiteral("applications"));
     list_->setGeometry(8, 36, 284, 282);
     list_->setIconSize(QSize(24, 24));

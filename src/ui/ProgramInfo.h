@@ -2,6 +2,7 @@
 
 #include "ui/ProgramVersion.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 
 namespace tolvane::ui {
@@ -10,7 +11,8 @@ namespace tolvane::ui {
 // program names itself.
 inline constexpr QStringView ProgramName = u"Tolvane";
 inline constexpr QStringView ProgramVersion = u"V" TOLVANE_VERSION;
-inline constexpr QStringView ProgramAuthor = u"Tolvane 开发组";
+// Translated where it is shown, as a text of the About dialog.
+inline constexpr char ProgramAuthor[] = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_about", "Tolvane 开发组");
 inline constexpr QStringView ProgramEmail = u"dev@tolvane.org";
 inline constexpr QStringView ProgramWebSite = u"http://www.tolvane.org/";
 inline constexpr QStringView ProgramBlog = u"http://blog.tolvane.org/";

@@ -12,18 +12,19 @@ namespace {
 
 QString aboutText()
 {
+    const QString author = QCoreApplication::translate("tolvane::ui::Tfrm_about", ProgramAuthor);
     const QStringList lines{
-        QStringLiteral("程序名称：") + ProgramName.toString(),
+        Tfrm_about::tr("程序名称：") + ProgramName.toString(),
         QString(),
-        QStringLiteral("程序版本：") + ProgramVersion.toString(),
-        QStringLiteral("运行环境：2000/xp/2003/2008/vista/win7"),
-        QStringLiteral("程序作者：") + ProgramAuthor.toString(),
-        QStringLiteral("电子邮件：") + ProgramEmail.toString(),
-        QStringLiteral("官方网站：") + ProgramWebSite.toString(),
-        QStringLiteral("作者博客：") + ProgramBlog.toString(),
+        Tfrm_about::tr("程序版本：") + ProgramVersion.toString(),
+        Tfrm_about::tr("运行环境：2000/xp/2003/2008/vista/win7"),
+        Tfrm_about::tr("程序作者：") + author,
+        Tfrm_about::tr("电子邮件：") + ProgramEmail.toString(),
+        Tfrm_about::tr("官方网站：") + ProgramWebSite.toString(),
+        Tfrm_about::tr("作者博客：") + ProgramBlog.toString(),
         QString(54, QLatin1Char('-')),
-        QStringLiteral("错误反馈请发邮件联系我，谢谢大家支持"),
-        QStringLiteral("更多软件请访问网站获取"),
+        Tfrm_about::tr("错误反馈请发邮件联系我，谢谢大家支持"),
+        Tfrm_about::tr("更多软件请访问网站获取"),
     };
     return lines.join(QLatin1Char('\n'));
 }
@@ -31,7 +32,7 @@ QString aboutText()
 }  // namespace
 
 Tfrm_about::Tfrm_about(QWidget* owner, shell::Platform& platform)
-    : FixedDialog(owner, QStringLiteral("frm_about"), QStringLiteral("关于"), QSize(293, 210)), platform_(platform)
+    : FixedDialog(owner, QStringLiteral("frm_about"), tr("关于"), QSize(293, 210)), platform_(platform)
 {
 
     Memo1 = new QPlainTextEdit(this);
@@ -44,9 +45,9 @@ Tfrm_about::Tfrm_about(QWidget* owner, shell::Platform& platform)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(aboutText());
 
-    Button1 = makeButton(this, "Button1", QStringLiteral("关闭"), {210, 183, 75, 25});
-    Button2 = makeButton(this, "Button2", QStringLiteral("网站"), {110, 183, 75, 25});
-    Button3 = makeButton(this, "Button3", QStringLiteral("博客 "), {8, 183, 75, 25});
+    Button1 = makeButton(this, "Button1", tr("关闭"), {210, 183, 75, 25});
+    Button2 = makeButton(this, "Button2", tr("网站"), {110, 183, 75, 25});
+    Button3 = makeButton(this, "Button3", tr("博客 "), {8, 183, 75, 25});
     connect(Button1, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_about::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_about::Button2Click));
     connect(Button3, &QPushButton::clicked, this, guardedSlot(platform_, this, &Tfrm_about::Button3Click));

@@ -108,15 +108,15 @@ void Tfrm_panel::buildLayout()
     sp->setObjectName(QStringLiteral("sp"));
     sp->setGeometry(0, 104, 652, 19);
 
-    Button1 = new QPushButton(QStringLiteral("关于"), clientArea);
+    Button1 = new QPushButton(tr("关于"), clientArea);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(576, 103, 75, 21);
 
-    Button2 = new QPushButton(QStringLiteral("设置"), clientArea);
+    Button2 = new QPushButton(tr("设置"), clientArea);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(502, 103, 75, 21);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("开机运行程序"), clientArea);
+    CheckBox1 = new QCheckBox(tr("开机运行程序"), clientArea);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(8, 106, 97, 16);
     CheckBox1->setAutoFillBackground(true);
@@ -137,16 +137,16 @@ void Tfrm_panel::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("添加按钮"));
-    N2 = PopupMenu1->addAction(QStringLiteral("删除按钮"));
-    N9 = PopupMenu1->addAction(QStringLiteral("编辑按钮"));
+    N1 = PopupMenu1->addAction(tr("添加按钮"));
+    N2 = PopupMenu1->addAction(tr("删除按钮"));
+    N9 = PopupMenu1->addAction(tr("编辑按钮"));
     N9->setObjectName(QStringLiteral("N9"));
-    N3 = PopupMenu1->addAction(QStringLiteral("打开目录"));
+    N3 = PopupMenu1->addAction(tr("打开目录"));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N4"));
-    N5 = PopupMenu1->addAction(QStringLiteral("添加分类"));
-    N6 = PopupMenu1->addAction(QStringLiteral("删除分类"));
+    N5 = PopupMenu1->addAction(tr("添加分类"));
+    N6 = PopupMenu1->addAction(tr("删除分类"));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N7"));
-    N8 = PopupMenu1->addAction(QStringLiteral("退出"));
+    N8 = PopupMenu1->addAction(tr("退出"));
     N1->setObjectName(QStringLiteral("N1"));
     N2->setObjectName(QStringLiteral("N2"));
     N3->setObjectName(QStringLiteral("N3"));
@@ -488,7 +488,7 @@ void Tfrm_panel::N5Click()
 
 void Tfrm_panel::N6Click()
 {
-    if (!platform_.askYesNo(QStringLiteral("删除分类将同时删除分类下所有项目，是否删除"), QStringLiteral("提示")))
+    if (!platform_.askYesNo(tr("删除分类将同时删除分类下所有项目，是否删除"), tr("提示")))
         return;
     if (const std::optional<QString> category = currentCategory())
         PanelCatalogue->removeCategory(*category);

@@ -28,16 +28,17 @@ namespace tolvane::ui {
 
 namespace {
 
-const QString EightItemNotice = QStringLiteral("每个分类最多添加八个项目，多出的不会显示");
-const QString AddCategoryFirst = QStringLiteral("提示：请先添加分类");
-const QString SelectCategoryFirst = QStringLiteral("提示：请先选择分类");
-const QString SelectItemToDelete = QStringLiteral("提示：请选择要删除的项目");
-const QString SelectItemToEdit = QStringLiteral("提示：请选择要修改的项目");
-const QString SelectItemToMove = QStringLiteral("提示：请选择要移动的项目");
-const QString NameTaken = QStringLiteral("提示：该分类已有同名项目");
-const QString ItemNameEmpty = QStringLiteral("提示：显示名称不能为空");
-const QString CategoryNameEmpty = QStringLiteral("提示：分类名称不能为空");
-const QString EditInChosenCategory = QStringLiteral("提示：只能修改所选分类中的项目");
+const char* const EightItemNotice =
+    QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "每个分类最多添加八个项目，多出的不会显示");
+const char* const AddCategoryFirst = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：请先添加分类");
+const char* const SelectCategoryFirst = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：请先选择分类");
+const char* const SelectItemToDelete = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：请选择要删除的项目");
+const char* const SelectItemToEdit = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：请选择要修改的项目");
+const char* const SelectItemToMove = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：请选择要移动的项目");
+const char* const NameTaken = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：该分类已有同名项目");
+const char* const ItemNameEmpty = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：显示名称不能为空");
+const char* const CategoryNameEmpty = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：分类名称不能为空");
+const char* const EditInChosenCategory = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_set", "提示：只能修改所选分类中的项目");
 
 bool containsName(const QStringList& names, const QString& name)
 {
@@ -48,8 +49,8 @@ bool containsName(const QStringList& names, const QString& name)
 // The hint for a name the catalogue cannot hold, naming the character.
 QString nameProblemHint(const QString& whatName, const catalogue::NameProblem& problem)
 {
-    const QString rule = problem.atStart ? QStringLiteral("不能以“%1”开头") : QStringLiteral("不能包含“%1”");
-    return QStringLiteral("提示：") + whatName + rule.arg(problem.character);
+    const QString rule = problem.atStart ? Tfrm_set::tr("不能以“%1”开头") : Tfrm_set::tr("不能包含“%1”");
+    return Tfrm_set::tr("提示：") + whatName + rule.arg(problem.character);
 }
 
 template <class Widget>
@@ -63,7 +64,7 @@ Widget* place(Widget* widget, const char* name, QRect geometry)
 }  // namespace
 
 Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString cataloguePath, std::function<void()> restartPanel)
-    : FixedDialog(owner, QStringLiteral("frm_set"), QStringLiteral("设置"), QSize(446, 292)), platform_(platform),
+    : FixedDialog(owner, QStringLiteral("frm_set"), tr("设置"), QSize(446, 292)), platform_(platform),
       restartPanel_(std::move(restartPanel)), SettingsCatalogue(std::move(cataloguePath))
 {
     buildControls();
@@ -72,42 +73,42 @@ Tfrm_set::Tfrm_set(QWidget* owner, shell::Platform& platform, QString catalogueP
 
 void Tfrm_set::buildControls()
 {
-    GroupBox1 = place(new QGroupBox(QStringLiteral("分类管理"), this), "GroupBox1", {0, 0, 145, 273});
+    GroupBox1 = place(new QGroupBox(tr("分类管理"), this), "GroupBox1", {0, 0, 145, 273});
     ListBox1 = place(new QListWidget(GroupBox1), "ListBox1", {2, 15, 119, 138});
-    Label1 = place(new QLabel(QStringLiteral("分类名称："), GroupBox1), "Label1", {3, 159, 65, 13});
+    Label1 = place(new QLabel(tr("分类名称："), GroupBox1), "Label1", {3, 159, 65, 13});
     Edit1 = place(new QLineEdit(GroupBox1), "Edit1", {0, 178, 121, 21});
-    Button1 = makeButton(GroupBox1, "Button1", QStringLiteral("添加"), {16, 205, 75, 25});
-    Button2 = makeButton(GroupBox1, "Button2", QStringLiteral("删除"), {16, 236, 75, 25});
+    Button1 = makeButton(GroupBox1, "Button1", tr("添加"), {16, 205, 75, 25});
+    Button2 = makeButton(GroupBox1, "Button2", tr("删除"), {16, 236, 75, 25});
 
     GroupBox2 = place(new QGroupBox(this), "GroupBox2", {145, 0, 301, 273});
     lv = place(new QTreeWidget(GroupBox2), "lv", {2, 15, 297, 136});
     lv->setRootIsDecorated(false);
-    lv->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("路径")});
+    lv->setHeaderLabels({tr("名称"), tr("路径")});
     lv->header()->setStretchLastSection(false);
     lv->setColumnWidth(0, 80);
     lv->setColumnWidth(1, 200);
     lv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Label2 = place(new QLabel(QStringLiteral("显示名称："), GroupBox2), "Label2", {16, 181, 60, 13});
+    Label2 = place(new QLabel(tr("显示名称："), GroupBox2), "Label2", {16, 181, 60, 13});
     Edit2 = place(new QLineEdit(GroupBox2), "Edit2", {88, 178, 177, 21});
-    Label3 = place(new QLabel(QStringLiteral("文件路径："), GroupBox2), "Label3", {16, 210, 60, 13});
+    Label3 = place(new QLabel(tr("文件路径："), GroupBox2), "Label3", {16, 210, 60, 13});
     Edit3 = place(new QLineEdit(GroupBox2), "Edit3", {88, 205, 177, 21});
-    Button3 = makeButton(GroupBox2, "Button3", QStringLiteral("添加"), {16, 232, 75, 25});
-    Button4 = makeButton(GroupBox2, "Button4", QStringLiteral("删除"), {97, 232, 75, 25});
-    Button5 = makeButton(GroupBox2, "Button5", QStringLiteral("浏览"), {178, 232, 75, 25});
+    Button3 = makeButton(GroupBox2, "Button3", tr("添加"), {16, 232, 75, 25});
+    Button4 = makeButton(GroupBox2, "Button4", tr("删除"), {97, 232, 75, 25});
+    Button5 = makeButton(GroupBox2, "Button5", tr("浏览"), {178, 232, 75, 25});
 
     // The edit and order buttons stand in the free room beside the lists.
-    Button8 = makeButton(GroupBox1, "Button8", QStringLiteral("上移"), {95, 205, 46, 25});
-    Button9 = makeButton(GroupBox1, "Button9", QStringLiteral("下移"), {95, 236, 46, 25});
-    Button10 = makeButton(GroupBox2, "Button10", QStringLiteral("上移"), {16, 153, 75, 23});
-    Button11 = makeButton(GroupBox2, "Button11", QStringLiteral("下移"), {97, 153, 75, 23});
-    Button6 = makeButton(GroupBox2, "Button6", QStringLiteral("修改"), {178, 153, 75, 23});
-    Button7 = makeButton(GroupBox2, "Button7", QStringLiteral("程序…"), {256, 232, 43, 25});
+    Button8 = makeButton(GroupBox1, "Button8", tr("上移"), {95, 205, 46, 25});
+    Button9 = makeButton(GroupBox1, "Button9", tr("下移"), {95, 236, 46, 25});
+    Button10 = makeButton(GroupBox2, "Button10", tr("上移"), {16, 153, 75, 23});
+    Button11 = makeButton(GroupBox2, "Button11", tr("下移"), {97, 153, 75, 23});
+    Button6 = makeButton(GroupBox2, "Button6", tr("修改"), {178, 153, 75, 23});
+    Button7 = makeButton(GroupBox2, "Button7", tr("程序…"), {256, 232, 43, 25});
 
     sp = place(new QStatusBar(this), "sp", {0, 273, 446, 19});
     sp->setSizeGripEnabled(false);
-    spPanel = new QLabel(EightItemNotice);
+    spPanel = new QLabel(tr(EightItemNotice));
     spPanel->setObjectName(QStringLiteral("spPanel"));
     spPanel->setAlignment(Qt::AlignCenter);
     sp->addWidget(spPanel, 1);
@@ -271,10 +272,10 @@ void Tfrm_set::Button3Click()
         Button5Click();
     if (selectedCategoryRow() < 0) {
         if (ListBox1->count() == 0) {
-            showHint(AddCategoryFirst);
+            showHint(tr(AddCategoryFirst));
             Edit1->setFocus();
         } else {
-            showHint(SelectCategoryFirst);
+            showHint(tr(SelectCategoryFirst));
         }
         return;
     }
@@ -290,12 +291,12 @@ void Tfrm_set::Button3Click()
 void Tfrm_set::Button4Click()
 {
     if (Edit1->text().isEmpty()) {
-        showHint(SelectCategoryFirst);
+        showHint(tr(SelectCategoryFirst));
         return;
     }
     const QList<QTreeWidgetItem*> selected = lv->selectedItems();
     if (Edit2->text().isEmpty() || Edit3->text().isEmpty() || selected.isEmpty()) {
-        showHint(SelectItemToDelete);
+        showHint(tr(SelectItemToDelete));
         return;
     }
     SettingsCatalogue.removeItem(Edit1->text(), selected.first()->text(0));
@@ -309,19 +310,19 @@ void Tfrm_set::Button4Click()
 void Tfrm_set::Button6Click()
 {
     if (Edit1->text().isEmpty()) {
-        showHint(SelectCategoryFirst);
+        showHint(tr(SelectCategoryFirst));
         return;
     }
     const QList<QTreeWidgetItem*> selected = lv->selectedItems();
     if (selected.isEmpty()) {
-        showHint(SelectItemToEdit);
+        showHint(tr(SelectItemToEdit));
         return;
     }
     // The chosen item belongs to the chosen category; an edit never moves
     // it elsewhere.
     const QString category = chosenCategory();
     if (!catalogue::isSameName(Edit1->text(), category)) {
-        showHint(EditInChosenCategory);
+        showHint(tr(EditInChosenCategory));
         Edit1->setFocus();
         return;
     }
@@ -334,7 +335,7 @@ void Tfrm_set::Button6Click()
         showItemRows(Edit2->text());
         break;
     case ini::ReplaceOutcome::NameTaken:
-        showHint(NameTaken);
+        showHint(tr(NameTaken));
         Edit2->setFocus();
         break;
     case ini::ReplaceOutcome::NothingToReplace:
@@ -380,7 +381,7 @@ void Tfrm_set::moveSelectedCategory(int step)
 {
     const int row = selectedCategoryRow();
     if (row < 0) {
-        showHint(SelectCategoryFirst);
+        showHint(tr(SelectCategoryFirst));
         return;
     }
     // Only a category in the file has a place to move to; one added in this
@@ -397,12 +398,12 @@ void Tfrm_set::moveSelectedCategory(int step)
 void Tfrm_set::moveSelectedItem(int step)
 {
     if (Edit1->text().isEmpty()) {
-        showHint(SelectCategoryFirst);
+        showHint(tr(SelectCategoryFirst));
         return;
     }
     const QList<QTreeWidgetItem*> selected = lv->selectedItems();
     if (selected.isEmpty()) {
-        showHint(SelectItemToMove);
+        showHint(tr(SelectItemToMove));
         return;
     }
     const QString item = selected.first()->text(0);
@@ -452,24 +453,24 @@ int Tfrm_set::selectedCategoryRow() const
 bool Tfrm_set::refuseUnusableNames(const QString& category, const std::optional<QString>& item)
 {
     if (ini::normalizedName(category).isEmpty()) {
-        showHint(CategoryNameEmpty);
+        showHint(tr(CategoryNameEmpty));
         Edit1->setFocus();
         return true;
     }
     if (const auto problem = catalogue::categoryNameProblem(category)) {
-        showHint(nameProblemHint(QStringLiteral("分类名称"), *problem));
+        showHint(nameProblemHint(tr("分类名称"), *problem));
         Edit1->setFocus();
         return true;
     }
     if (!item)
         return false;
     if (ini::normalizedName(*item).isEmpty()) {
-        showHint(ItemNameEmpty);
+        showHint(tr(ItemNameEmpty));
         Edit2->setFocus();
         return true;
     }
     if (const auto problem = catalogue::itemNameProblem(*item)) {
-        showHint(nameProblemHint(QStringLiteral("显示名称"), *problem));
+        showHint(nameProblemHint(tr("显示名称"), *problem));
         Edit2->setFocus();
         return true;
     }

@@ -35,6 +35,7 @@ _SESSION_VARIABLES = (
     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
     "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
     "XDG_CACHE_HOME", "http_proxy", "https_proxy", "all_proxy", "no_proxy",
+    "LANGUAGE", "LC_ALL", "LC_MESSAGES",
 )
 
 # The window managers the panel is checked under. xfwm4, GNOME Shell and
@@ -231,6 +232,9 @@ def private_environment(root, platform):
         "XDG_CACHE_HOME": str(root / "cache"),
         "XDG_RUNTIME_DIR": str(root / "runtime"),
         "QT_QPA_PLATFORM": platform,
+        # No language set: the panel shows its Chinese texts, which the
+        # tests compare, unless a test asks for a language.
+        "LANG": "C.UTF-8",
         # No accessibility bus: it would outlive the session's processes.
         "NO_AT_BRIDGE": "1",
         # The announcement feed must never leave this machine in a test:

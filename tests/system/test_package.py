@@ -202,6 +202,11 @@ class PackageTest(unittest.TestCase):
         code, output = user.run("/usr/bin/tolvane", "--help")
         self.assertEqual(code, 0, output)
         self.assertIn(f"For this user they are in {user.files}/ (per user).", output)
+        self.assertIn("It would speak Chinese: no language is set (LANG=C.UTF-8).", output)
+        # The installed English translation is found from the installed program.
+        code, output = user.run("/usr/bin/env", "LANG=en_US.UTF-8", "/usr/bin/tolvane", "--help")
+        self.assertEqual(code, 0, output)
+        self.assertIn("It would speak English: LANG=en_US.UTF-8 asks for English.", output)
         self.assertFalse(user.files.exists(), "--help must change nothing")
 
         self.place_panel(user)
