@@ -675,8 +675,9 @@ class NestedWaylandSession(XSession):
             self._start_gnome_shell()
         else:
             self._start_kwin(host_display)
-        xwayland = wait_until(lambda: self._xwayland_display(host_display), 30,
-                              what="XWayland display")
+        # A list, so that display 0 counts as found.
+        xwayland = wait_until(lambda: [number for number in [self._xwayland_display(host_display)]
+                                       if number is not None], 30, what="XWayland display")[0]
         self.env["DISPLAY"] = f":{xwayland}"
         authority = self._xwayland_authority()
         if authority is not None:

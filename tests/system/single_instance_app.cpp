@@ -91,6 +91,22 @@ void comeForward(QWidget* window, const QString& startupId, const QString& token
     window->windowHandle()->requestActivate();
 }
 
+class ActivateWhenExposed : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed()) {
+            window->removeEventFilter(this);
+            window->requestActivate();
+        }
+        return false;
+    }
+};
+
 class Window : public QWidget {
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -130,11 +146,17 @@ int main(int argc, char** argv)
     Window window;
     window.setWindowTitle(name);
     window.resize(300, 200);
-    window.show();
+    window.winId();
     QObject::connect(window.windowHandle(), &QWindow::activeChanged, &window, [&window] {
         if (window.windowHandle()->isActive())
             record(QStringLiteral("active"));
     });
+    // As GTK shows its first window on Wayland: once it is on the screen, it
+    // asks to be activated with the token it was given.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")
+        && !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN"))
+        window.windowHandle()->installEventFilter(new ActivateWhenExposed(&window));
+    window.show();
     QObject::connect(&server, &QLocalServer::newConnection, &window, [&server, &window] {
         QLocalSocket* second = server.nextPendingConnection();
         QObject::connect(second, &QLocalSocket::disconnected, second, [second, &window] {

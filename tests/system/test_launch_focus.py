@@ -27,7 +27,8 @@ class LaunchFocusChecks:
         record = self.targets / f"{name}.record"
         entry = self.targets / f"{name}.desktop"
         entry.write_text("[Desktop Entry]\nType=Application\nName=Notes\n"
-                         f'Exec="{APP}" "{record}" {self.instance(name)}\nStartupNotify=true\n', encoding="utf-8")
+                         f'Exec="{APP}" "{record}" {self.instance(name)}\nStartupNotify=true\n',
+                         encoding="utf-8")
         self.addCleanup(self.end_program, record)
         return entry, record
 
@@ -62,8 +63,21 @@ class LaunchFocusChecks:
     def assert_launch_id(self, given):
         """given is "ID TOKEN" as the program received them."""
         startup_id, token = given.split(" ")
+        self.assertNotEqual(startup_id, "-", given)
         self.assertTrue(startup_id.startswith(self.ID_PREFIX), given)
         self.assertEqual(token, startup_id)
+
+    def make_active(self, title, record):
+        """A click on the window of the program that record is of."""
+        self.click_window(title)
+        self.wait_for_line(record, "active")
+
+    def assert_came_forward(self, record, before):
+        """The program's window became active after the lines before."""
+        lines = self.wait_for_line(record, "active", after=before)
+        handed = [line for line in lines[before:] if line.startswith("handed ")]
+        self.assertEqual(len(handed), 1, lines)
+        self.assertLess(lines.index(handed[0], before), len(lines) - 1 - lines[::-1].index("active"))
 
     def test_a_click_gives_the_first_window_of_a_program_the_keyboard(self):
         entry, record = self.app_entry("notes")
@@ -82,18 +96,18 @@ class LaunchFocusChecks:
         # Another program's window comes over it and takes the keyboard.
         other = self.targets / "other.record"
         self.session.start([APP, str(other), self.instance("other")])
+        self.addCleanup(self.end_program, other)
         harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(other)), 10,
                            what="the other program started")
-        self.click_window(self.instance("other"))
-        self.wait_for_line(other, "active")
+        self.make_active(self.instance("other"), other)
         before = len(self.lines(record))
 
         self.session.click(*launch_button_point(panel, 0))
-        lines = self.wait_for_line(record, "active", after=before)
-        handed = [line for line in lines[before:] if line.startswith("handed ")]
-        self.assertEqual(len(handed), 1, lines)
+        handed = harness.wait_until(
+            lambda: [line for line in self.lines(record)[before:] if line.startswith("handed ")], 15,
+            what="the second start handed over")
         self.assert_launch_id(handed[0].removeprefix("handed "))
-        self.assertLess(lines.index(handed[0], before), len(lines) - 1 - lines[::-1].index("active"))
+        self.assert_came_forward(record, before)
 
 
 class X11LaunchFocusChecks(LaunchFocusChecks):

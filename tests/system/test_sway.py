@@ -17,6 +17,7 @@ import harness
 from layer_shell_checks import (ContextMenuChecks, DropChecks, EdgeDockingChecks, LayerShellPanel,
                                 PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
+from test_launch_focus import APP, LaunchFocusChecks
 
 
 def tree_windows(session):
@@ -125,6 +126,52 @@ class ContextMenuTest(ContextMenuChecks, SwaySessionTest):
 
 class DropTest(DropChecks, SwaySessionTest):
     pass
+
+
+def tree_node_named(session, name):
+    """The window of sway's tree titled name, or None."""
+    tiled, floating = tree_windows(session)
+    return next((node for node in tiled + floating if node.get("name") == name), None)
+
+
+class LaunchFocusTest(LaunchFocusChecks, SwaySessionTest):
+    """The program the panel starts gets an activation token: its first
+    window takes the keyboard; a running one asks to come forward with the
+    token, which sway, by its default focus_on_window_activation (urgent),
+    answers by marking the window urgent, as it does only for a valid token."""
+
+    # The compositor makes the tokens.
+    ID_PREFIX = ""
+
+    def start_panel_with(self, entry):
+        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
+        self.start_at(100, 200)
+        return panel_at(100, 200)
+
+    def click_window(self, title):
+        node = harness.wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")
+        rect = node["rect"]
+        # Its lower right corner lies beside the panel.
+        self.session.click(rect["x"] + rect["width"] - 40, rect["y"] + rect["height"] - 40)
+
+    def assert_came_forward(self, record, before):
+        node = harness.wait_until(lambda: (tree_node_named(self.session, self.instance("notes")) or {}).get("urgent")
+                                  and tree_node_named(self.session, self.instance("notes")), 10,
+                                  what="the running program's window marked urgent")
+        self.assertFalse(node["focused"])
+
+    def test_while_the_panel_is_shown_a_click_on_another_window_gives_it_the_keyboard(self):
+        self.start_at(100, 200)
+        record = self.targets / "editor.record"
+        self.session.start([APP, str(record), self.instance("editor")])
+        self.addCleanup(self.end_program, record)
+        harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(record)), 10,
+                           what="the editor started")
+
+        self.click_window(self.instance("editor"))
+        self.session.key("a", "b")
+        harness.wait_until(lambda: {"key a", "key b"} <= set(self.lines(record)), 10,
+                           what=f"keys typed in the editor: {self.lines(record)}")
 
 
 class ScaledOutputTest(SwaySessionTest):

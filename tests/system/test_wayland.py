@@ -16,6 +16,7 @@ stories share one."""
 import harness
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
+from test_launch_focus import LaunchFocusChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -72,6 +73,36 @@ class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_check
         self.session.key("Escape")
         self.session.wait_for_drawn_area(panel)
         self.assertTrue(self.program.running())
+
+
+class NestedLaunchFocusChecks(LaunchFocusChecks):
+    """The launch stories where the started program is a Wayland client,
+    whose windows are not seen on the X display: a new window takes the
+    keyboard by itself."""
+
+    def make_active(self, title, record):
+        self.wait_for_line(record, "active")
+
+
+class KWinLaunchFocusTest(NestedLaunchFocusChecks, layer_shell_checks.LayerShellPanel, NestedWaylandSessionTest):
+    """The native panel gives the program an activation token of KWin's."""
+
+    COMPOSITOR = "kwin_wayland"
+    # KWin's granted tokens; one refused reads "not-granted-…".
+    ID_PREFIX = "kwin-"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.session.env["WAYLAND_DISPLAY"] = "tolvane-wayland"
+        del cls.session.env["QT_QPA_PLATFORM"]
+        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
+        cls.session.read_background()
+
+    def start_panel_with(self, entry):
+        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
+        self.start_at(100, 200)
+        return panel_at(100, 200)
 
 
 if __name__ == "__main__":

@@ -31,7 +31,7 @@ constexpr xdg_activation_token_v1_listener kTokenListener = {onDone};
 
 ActivationTokens::ActivationTokens(const Connection& connection) : connection_(connection) {}
 
-QString ActivationTokens::request(const QString& applicationId) const
+QString ActivationTokens::request(const QString& applicationId, wl_surface* surface) const
 {
     if (connection_.activation() == nullptr)
         return {};
@@ -42,6 +42,8 @@ QString ActivationTokens::request(const QString& applicationId) const
     xdg_activation_token_v1_add_listener(token, &kTokenListener, &answer);
     if (wl_seat* seat = connection_.seat())
         xdg_activation_token_v1_set_serial(token, connection_.lastInputSerial(), seat);
+    if (surface != nullptr)
+        xdg_activation_token_v1_set_surface(token, surface);
     if (!applicationId.isEmpty())
         xdg_activation_token_v1_set_app_id(token, applicationId.toUtf8().constData());
     xdg_activation_token_v1_commit(token);

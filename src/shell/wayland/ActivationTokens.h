@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+struct wl_surface;
+
 namespace tolvane::shell::wayland {
 
 class Connection;
@@ -12,8 +14,9 @@ class Connection;
 // made from the serial and seat of the user's last input, which the
 // compositor checks, and named by the program's desktop entry id. A program
 // that hands its token to the compositor with its window may come forward.
-// No surface is named: a layer surface seldom holds the keyboard, and a
-// token naming a surface without it is refused.
+// The surface that asks is named: some compositors (KWin) grant a token only
+// to the active surface; others (wlroots) refuse one that names a surface
+// without the keyboard, which a press on the panel gives it.
 class ActivationTokens {
 public:
     static constexpr std::chrono::milliseconds kWaitLimit{300};
@@ -22,7 +25,7 @@ public:
 
     // A token, or empty where the compositor offers no activation or does not
     // answer within kWaitLimit: the program is started all the same.
-    QString request(const QString& applicationId) const;
+    QString request(const QString& applicationId, wl_surface* surface) const;
 
 private:
     const Connection& connection_;

@@ -40,7 +40,8 @@ WaylandWindowSystem::WaylandWindowSystem()
       pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); },
                                                 [this](const QWindow* window) { pointerLeft(window); })),
       activationTokens_(std::make_unique<ActivationTokens>(*connection_)),
-      grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway")
+      grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway"),
+      keyboardOnDemand_(connection_->compositorName() != "sway")
 {}
 
 WaylandWindowSystem::~WaylandWindowSystem()
@@ -73,6 +74,7 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
     const QRect geometry(panel->pos(), panel->frameSize());
     panelSurface_ = new LayerSurface(*connection_, panel->windowHandle(), Connection::outputOf(screen), geometry.size(),
                                      placementFor(toRect(geometry), toRect(screen->geometry())));
+    panelSurface_->takeKeyboard(keyboardOnDemand_);
 }
 
 void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
@@ -112,14 +114,22 @@ void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
 void WaylandWindowSystem::pointerLeft(const QWindow* window)
 {
     if (panel_ != nullptr && panelSurface_ != nullptr && window == panel_->windowHandle())
-        panelSurface_->takeKeyboard(false);
+        panelSurface_->takeKeyboard(keyboardOnDemand_);
 }
 
 QString WaylandWindowSystem::beginLaunch(const LaunchDescription& program)
 {
-    if (panelSurface_ != nullptr)
+    // A launch follows a press on the panel, which gave its surface the
+    // keyboard by the time the compositor sees the request, though Qt may
+    // not know yet.
+    QWindow* window = panel_ != nullptr ? panel_->windowHandle() : nullptr;
+    const QString token =
+        activationTokens_->request(program.applicationId, window != nullptr ? Connection::surfaceOf(window) : nullptr);
+    if (panelSurface_ != nullptr) {
         panelSurface_->takeKeyboard(false);
-    return activationTokens_->request(program.applicationId);
+        panelSurface_->takeKeyboard(keyboardOnDemand_);
+    }
+    return token;
 }
 
 void WaylandWindowSystem::launchFailed(const QString&)

@@ -22,9 +22,11 @@ class PointerTracker;
 // names first), placed by anchors and margins (LayerPlacement.h). The
 // compositor tells a client no positions, so the panel's position is the one
 // last given, and the pointer is known only over the program's own surfaces
-// (PointerTracker.h). The panel holds the keyboard only from a press on it
-// until the pointer leaves it or it starts a program: a compositor gives
-// keys to no other window while it does.
+// (PointerTracker.h). The panel may take the keyboard on demand, as a click
+// gives it, and gives it back when it starts a program, so that the
+// program's window may take it; where the compositor gives a surface that
+// may take the keyboard the keyboard for good (sway 1.7), the panel takes it
+// only from a press on it until the pointer leaves it.
 // Needs the QApplication on the wayland platform with
 // QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
 class WaylandWindowSystem : public WindowSystem {
@@ -66,6 +68,8 @@ private:
     // coordinates on it from where the surface stood at the press; KWin, as
     // the protocol has it, from where it stands now.
     bool grabCoordinatesFromPressPlace_;
+    // Whether the panel may take the keyboard on demand when nobody works it.
+    bool keyboardOnDemand_;
 };
 
 }  // namespace tolvane::shell::wayland
