@@ -10,8 +10,10 @@
 //   key TEXT              a key typed into its window
 // ("-" stands for an id that was not given).
 //
-// usage: tolvane-single-instance-app RECORD_FILE NAME
-// NAME names the instance (the window's title and the socket of the first).
+// usage: tolvane-single-instance-app RECORD_FILE NAME [maximized]
+// NAME names the instance (the window's title and the socket of the first);
+// "maximized" shows its window maximized, where a test cannot ask the
+// compositor where the window is.
 
 #include <QApplication>
 #include <QFile>
@@ -120,8 +122,9 @@ protected:
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "maximized") == 0))
         return 2;
+    const bool maximized = argc == 4;
     recordFile = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
     // Read before Qt takes them for its own first window.
@@ -156,7 +159,10 @@ int main(int argc, char** argv)
     if (QGuiApplication::platformName() == QLatin1String("wayland")
         && !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN"))
         window.windowHandle()->installEventFilter(new ActivateWhenExposed(&window));
-    window.show();
+    if (maximized)
+        window.showMaximized();
+    else
+        window.show();
     QObject::connect(&server, &QLocalServer::newConnection, &window, [&server, &window] {
         QLocalSocket* second = server.nextPendingConnection();
         QObject::connect(second, &QLocalSocket::disconnected, second, [second, &window] {

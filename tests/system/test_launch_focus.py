@@ -110,6 +110,29 @@ class LaunchFocusChecks:
         self.assert_came_forward(record, before)
 
 
+class KeyboardToOtherWindowsChecks:
+    """The native panel, shown and untouched, holds no keyboard that another
+    window should have. Needs start_at (layer_shell_checks.LayerShellPanel),
+    click_window and, from LaunchFocusChecks, instance, lines and
+    end_program."""
+
+    # Arguments after the program's name, for a window the test can click.
+    EDITOR_ARGUMENTS = ()
+
+    def test_while_the_panel_is_shown_a_click_on_another_window_gives_it_the_keyboard(self):
+        self.start_at(100, 200)
+        record = self.targets / "editor.record"
+        self.session.start([APP, str(record), self.instance("editor"), *self.EDITOR_ARGUMENTS])
+        self.addCleanup(self.end_program, record)
+        harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(record)), 10,
+                           what="the editor started")
+
+        self.click_window(self.instance("editor"))
+        self.session.key("a", "b")
+        harness.wait_until(lambda: {"key a", "key b"} <= set(self.lines(record)), 10,
+                           what=f"keys typed in the editor: {self.lines(record)}")
+
+
 class X11LaunchFocusChecks(LaunchFocusChecks):
     def click_window(self, title):
         window = harness.wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]

@@ -17,7 +17,7 @@ import harness
 from layer_shell_checks import (ContextMenuChecks, DropChecks, EdgeDockingChecks, LayerShellPanel,
                                 PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
-from test_launch_focus import APP, LaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LaunchFocusChecks
 
 
 def tree_windows(session):
@@ -134,7 +134,7 @@ def tree_node_named(session, name):
     return next((node for node in tiled + floating if node.get("name") == name), None)
 
 
-class LaunchFocusTest(LaunchFocusChecks, SwaySessionTest):
+class LaunchFocusTest(LaunchFocusChecks, KeyboardToOtherWindowsChecks, SwaySessionTest):
     """The program the panel starts gets an activation token: its first
     window takes the keyboard; a running one asks to come forward with the
     token, which sway, by its default focus_on_window_activation (urgent),
@@ -159,19 +159,6 @@ class LaunchFocusTest(LaunchFocusChecks, SwaySessionTest):
                                   and tree_node_named(self.session, self.instance("notes")), 10,
                                   what="the running program's window marked urgent")
         self.assertFalse(node["focused"])
-
-    def test_while_the_panel_is_shown_a_click_on_another_window_gives_it_the_keyboard(self):
-        self.start_at(100, 200)
-        record = self.targets / "editor.record"
-        self.session.start([APP, str(record), self.instance("editor")])
-        self.addCleanup(self.end_program, record)
-        harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(record)), 10,
-                           what="the editor started")
-
-        self.click_window(self.instance("editor"))
-        self.session.key("a", "b")
-        harness.wait_until(lambda: {"key a", "key b"} <= set(self.lines(record)), 10,
-                           what=f"keys typed in the editor: {self.lines(record)}")
 
 
 class ScaledOutputTest(SwaySessionTest):

@@ -16,7 +16,7 @@ stories share one."""
 import harness
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
-from test_launch_focus import LaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LaunchFocusChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -84,8 +84,15 @@ class NestedLaunchFocusChecks(LaunchFocusChecks):
         self.wait_for_line(record, "active")
 
 
-class KWinLaunchFocusTest(NestedLaunchFocusChecks, layer_shell_checks.LayerShellPanel, NestedWaylandSessionTest):
-    """The native panel gives the program an activation token of KWin's."""
+class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks, layer_shell_checks.LayerShellPanel,
+                          NestedWaylandSessionTest):
+    """The native panel gives the program an activation token of KWin's. The
+    editor's window is maximized, so that a click beside the panel is on it."""
+
+    EDITOR_ARGUMENTS = ("maximized",)
+
+    def click_window(self, title):
+        self.session.click(900, 700)
 
     COMPOSITOR = "kwin_wayland"
     # KWin's granted tokens; one refused reads "not-granted-…".
