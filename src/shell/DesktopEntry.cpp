@@ -1,8 +1,12 @@
 #include "shell/DesktopEntry.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringView>
 
+#include <algorithm>
 #include <utility>
 
 namespace tolvane::shell {
@@ -217,6 +221,12 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& text, const QString
             entry.startupNotify = value == u"true";
         else if (key == u"StartupWMClass")
             entry.startupWmClass = value;
+        else if (key == u"OnlyShowIn")
+            entry.onlyShowIn = value.split(u';', Qt::SkipEmptyParts);
+        else if (key == u"NotShowIn")
+            entry.notShowIn = value.split(u';', Qt::SkipEmptyParts);
+        else if (key == u"DBusActivatable")
+            entry.dbusActivatable = value == u"true";
     }
     if (!found)
         return std::nullopt;
@@ -229,6 +239,50 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& filePath)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return parseDesktopEntry(QString::fromUtf8(file.readAll()), filePath);
+}
+
+bool shownIn(const DesktopEntry& entry, const QStringList& currentDesktops)
+{
+    const auto named = [&](const QStringList& desktops) {
+        return std::any_of(currentDesktops.begin(), currentDesktops.end(),
+                           [&](const QString& desktop) { return desktops.contains(desktop); });
+    };
+    if (!entry.onlyShowIn.isEmpty() && !named(entry.onlyShowIn))
+        return false;
+    return !named(entry.notShowIn);
+}
+
+QStringList currentDesktops()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+}
+
+bool tryExecInstalled(const DesktopEntry& entry)
+{
+    if (entry.tryExec.isEmpty())
+        return true;
+    if (entry.tryExec.contains(u'/'))
+        return QFileInfo(entry.tryExec).isExecutable();
+    return !QStandardPaths::findExecutable(entry.tryExec).isEmpty();
+}
+
+std::optional<DBusApplication> dbusApplication(const DesktopEntry& entry)
+{
+    if (!entry.dbusActivatable)
+        return std::nullopt;
+    QString name = QFileInfo(entry.location).fileName();
+    if (!name.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    name.chop(8);
+    // A well-known bus name: two or more elements of [A-Za-z0-9_-], none
+    // starting with a digit, at most 255 characters.
+    static const QRegularExpression wellFormed(
+        QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+$"));
+    if (name.size() > 255 || !wellFormed.match(name).hasMatch())
+        return std::nullopt;
+    QString path = u'/' + name;
+    path.replace(u'.', u'/').replace(u'-', u'_');
+    return DBusApplication{name, path};
 }
 
 QStringList launchArguments(const DesktopEntry& entry)

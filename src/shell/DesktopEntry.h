@@ -27,6 +27,11 @@ struct DesktopEntry {
     // or its window can be told by this class (StartupWMClass).
     bool startupNotify = false;
     QString startupWmClass;
+    // The desktops (XDG_CURRENT_DESKTOP names) the entry is for, or not for.
+    QStringList onlyShowIn;
+    QStringList notShowIn;
+    // The program is started over D-Bus (org.freedesktop.Application).
+    bool dbusActivatable = false;
     QString location;  // the entry's own file, for the %k field code
 };
 
@@ -37,6 +42,27 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& text, const QString
 // Reads and parses the desktop entry file at `filePath`; nullopt when the file
 // cannot be read or has no [Desktop Entry] group.
 std::optional<DesktopEntry> readDesktopEntry(const QString& filePath);
+
+// Whether the entry is for one of the current desktops (XDG_CURRENT_DESKTOP,
+// split at ':'): OnlyShowIn names one of them if it is given, NotShowIn none.
+bool shownIn(const DesktopEntry& entry, const QStringList& currentDesktops);
+
+// The desktops of this session, from XDG_CURRENT_DESKTOP.
+QStringList currentDesktops();
+
+// Whether the program TryExec names, if any, is installed: an executable
+// file at that path, or one of that name in $PATH.
+bool tryExecInstalled(const DesktopEntry& entry);
+
+// The D-Bus name and object path of a DBusActivatable entry, from its file
+// name (org.example.App.desktop gives org.example.App and
+// /org/example/App); nullopt when the entry is not DBusActivatable or its
+// file name is no well-formed D-Bus name.
+struct DBusApplication {
+    QString service;
+    QString objectPath;
+};
+std::optional<DBusApplication> dbusApplication(const DesktopEntry& entry);
 
 // The argument vector that launches the entry with no files: its Exec value
 // split by the desktop entry quoting rules with the field codes expanded, and

@@ -58,7 +58,8 @@ QStringList localeKeys(const QString& locale)
     return keys;
 }
 
-QList<InstalledApplication> installedApplications(const QStringList& directories, const QStringList& localeKeys)
+QList<InstalledApplication> installedApplications(const QStringList& directories, const QStringList& localeKeys,
+                                                  const QStringList& currentDesktops)
 {
     QList<InstalledApplication> applications;
     QSet<QString> seenIds;
@@ -78,7 +79,7 @@ QList<InstalledApplication> installedApplications(const QStringList& directories
             seenIds.insert(id);
             const std::optional<DesktopEntry> entry = readDesktopEntry(file);
             if (!entry || entry->noDisplay || entry->hidden || entry->name.isEmpty()
-                || launchArguments(*entry).isEmpty())
+                || launchArguments(*entry).isEmpty() || !shownIn(*entry, currentDesktops) || !tryExecInstalled(*entry))
                 continue;
             applications.append({localizedName(*entry, localeKeys), file});
         }

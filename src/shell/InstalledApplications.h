@@ -27,8 +27,11 @@ QStringList localeKeys(const QString& locale);
 // included) under the directories, sorted by name for the user. An entry's
 // ID is its path below its directory with '/' as '-'; of entries with one
 // ID, the one in the earliest directory counts, also when that one is not
-// shown. Not shown: NoDisplay and Hidden entries; skipped: entries that are
-// no application, have no name or an Exec line that cannot be run.
-QList<InstalledApplication> installedApplications(const QStringList& directories, const QStringList& localeKeys);
+// shown. Not shown: NoDisplay and Hidden entries, entries for other desktops
+// than the current ones (OnlyShowIn, NotShowIn) and those whose TryExec
+// program is not installed; skipped: entries that are no application, have
+// no name or an Exec line that cannot be run.
+QList<InstalledApplication> installedApplications(const QStringList& directories, const QStringList& localeKeys,
+                                                  const QStringList& currentDesktops);
 
 }  // namespace tolvane::shell

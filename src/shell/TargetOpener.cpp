@@ -9,9 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <gio/gio.h>
+
+#include <memory>
 
 namespace tolvane::shell {
 
@@ -111,22 +112,78 @@ QByteArray fileUri(const QString& path)
     return result;
 }
 
-// TryExec names a program that must be installed for the entry to be usable.
-bool tryExecSatisfied(const DesktopEntry& entry)
+QString beginLaunch(LaunchFeedback* feedback, const LaunchDescription& program)
 {
-    if (entry.tryExec.isEmpty())
-        return true;
-    if (entry.tryExec.contains(u'/'))
-        return QFileInfo(entry.tryExec).isExecutable();
-    return !QStandardPaths::findExecutable(entry.tryExec).isEmpty();
+    return feedback != nullptr ? feedback->beginLaunch(program) : QString();
 }
 
-void startWithFeedback(const QStringList& command, const QString& workingDirectory, const LaunchDescription& program,
-                       LaunchFeedback* feedback)
+// Starts the command; a start that fails ends the launch's feedback.
+void startOrEndFeedback(const QStringList& command, const QString& workingDirectory, const QString& launchId,
+                        LaunchFeedback* feedback)
 {
-    const QString launchId = feedback != nullptr ? feedback->beginLaunch(program) : QString();
     if (!startProgram(command.first(), command.mid(1), workingDirectory, launchId) && !launchId.isEmpty())
         feedback->launchFailed(launchId);
+}
+
+// A launch over D-Bus, and the command it falls back to.
+struct DBusLaunch {
+    QString service;
+    QStringList command;
+    QString workingDirectory;
+    QString launchId;
+    LaunchFeedback* feedback;
+};
+
+void onActivated(GObject* bus, GAsyncResult* result, gpointer data)
+{
+    const std::unique_ptr<DBusLaunch> launch(static_cast<DBusLaunch*>(data));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (reply != nullptr) {
+        g_variant_unref(reply);
+        return;
+    }
+    qCWarning(lcShell).noquote() << launch->service
+                                 << "did not answer its activation:" << QString::fromUtf8(error->message);
+    g_clear_error(&error);
+    if (!launch->command.isEmpty())
+        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
+    else if (!launch->launchId.isEmpty())
+        launch->feedback->launchFailed(launch->launchId);
+}
+
+// Asks the application to start, as org.freedesktop.Application, with the
+// launch id in its platform data; falls back to the command where it cannot.
+void activateOverDBus(const DBusApplication& application, std::unique_ptr<DBusLaunch> launch)
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+        qCWarning(lcShell).noquote() << "no session bus to start" << application.service
+                                     << "on:" << QString::fromUtf8(error->message);
+        g_clear_error(&error);
+        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
+        return;
+    }
+    GVariantBuilder platformData;
+    g_variant_builder_init(&platformData, G_VARIANT_TYPE_VARDICT);
+    if (!launch->launchId.isEmpty()) {
+        const QByteArray id = launch->launchId.toUtf8();
+        g_variant_builder_add(&platformData, "{sv}", "desktop-startup-id", g_variant_new_string(id.constData()));
+        g_variant_builder_add(&platformData, "{sv}", "activation-token", g_variant_new_string(id.constData()));
+    }
+    g_dbus_connection_call(bus, application.service.toUtf8().constData(), application.objectPath.toUtf8().constData(),
+                           "org.freedesktop.Application", "Activate", g_variant_new("(a{sv})", &platformData), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onActivated, launch.release());
+    g_object_unref(bus);
+}
+
+// startDetached runs the file itself (no shell) in a grandchild, so nothing
+// is left for this process to reap.
+void startExecutable(const QFileInfo& file, LaunchFeedback* feedback)
+{
+    const QString program = file.absoluteFilePath();
+    startOrEndFeedback({program}, {}, beginLaunch(feedback, {file.fileName(), {}, program, {}, {}, false}), feedback);
 }
 
 // The launch feedback's picture of an entry: its name, icon and id.
@@ -145,16 +202,22 @@ void launchDesktopEntry(const QString& path, LaunchFeedback* feedback)
         qCWarning(lcShell).noquote() << "not a launchable desktop entry:" << path;
         return;
     }
-    if (!tryExecSatisfied(*entry)) {
+    if (!tryExecInstalled(*entry)) {
         qCWarning(lcShell).noquote() << "the program of" << path << "is not installed:" << entry->tryExec;
         return;
     }
     const QStringList arguments = launchArguments(*entry);
-    if (arguments.isEmpty()) {
+    const std::optional<DBusApplication> application = dbusApplication(*entry);
+    if (arguments.isEmpty() && !application) {
         qCWarning(lcShell).noquote() << "the desktop entry" << path << "names no command";
         return;
     }
-    startWithFeedback(arguments, entry->path, describe(*entry, path, arguments.first()), feedback);
+    const QString launchId = beginLaunch(feedback, describe(*entry, path, arguments.value(0)));
+    if (application)
+        activateOverDBus(*application, std::make_unique<DBusLaunch>(DBusLaunch{application->service, arguments,
+                                                                               entry->path, launchId, feedback}));
+    else
+        startOrEndFeedback(arguments, entry->path, launchId, feedback);
 }
 
 }  // namespace
@@ -202,11 +265,7 @@ void openTarget(const QString& target, LaunchFeedback* feedback)
         launchDesktopEntry(target, feedback);
         return;
     case TargetKind::Executable:
-        // startDetached runs the file itself (no shell) in a grandchild, so
-        // nothing is left for this process to reap.
-        startWithFeedback({QFileInfo(target).absoluteFilePath()}, {},
-                          {QFileInfo(target).fileName(), {}, QFileInfo(target).absoluteFilePath(), {}, {}, false},
-                          feedback);
+        startExecutable(QFileInfo(target), feedback);
         return;
     case TargetKind::Folder:
     case TargetKind::OtherFile:

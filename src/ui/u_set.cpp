@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/PathNames.h"
 #include "ini/IniText.h"
+#include "shell/DesktopEntry.h"
 #include "shell/InstalledApplications.h"
 #include "ui/ApplicationPicker.h"
 #include "ui/ErrorBoundary.h"
@@ -348,7 +349,8 @@ void Tfrm_set::Button6Click()
 void Tfrm_set::Button7Click()
 {
     const QList<shell::InstalledApplication> applications =
-        shell::installedApplications(shell::applicationDirectories(), shell::localeKeys(QLocale::system().name()));
+        shell::installedApplications(shell::applicationDirectories(), shell::localeKeys(QLocale::system().name()),
+                                     shell::currentDesktops());
     ApplicationPicker picker(this, platform_, applications);
     picker.exec();
     if (const std::optional<shell::InstalledApplication> chosen = picker.chosen()) {

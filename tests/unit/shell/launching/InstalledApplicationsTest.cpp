@@ -51,12 +51,42 @@ TEST_F(InstalledApplicationsTest, ListsShownApplicationsOncePerIdSortedWithLocal
     write("system/readme.txt", entry("NotAnEntry"));
 
     const QList<InstalledApplication> applications =
-        installedApplications(directories(), localeKeys(QStringLiteral("zh_CN.UTF-8")));
+        installedApplications(directories(), localeKeys(QStringLiteral("zh_CN.UTF-8")), {});
     QStringList listed;
     for (const InstalledApplication& application : applications)
         listed << application.name + " " + QDir(root_.path()).relativeFilePath(application.filePath);
     EXPECT_EQ(listed, QStringList({"Term system/kde/term.desktop", "Web Browser user/browser.desktop",
                                    "编辑器 system/editor.desktop", "邮件 system/mail.desktop"}));
+}
+
+TEST_F(InstalledApplicationsTest, LeavesOutEntriesForOtherDesktopsAndThoseWhoseProgramIsMissing)
+{
+    write("system/everywhere.desktop", entry("Everywhere"));
+    write("system/kde-only.desktop", entry("KdeOnly", "OnlyShowIn=KDE;\n"));
+    write("system/gnome-only.desktop", entry("GnomeOnly", "OnlyShowIn=GNOME;Unity;\n"));
+    write("system/not-gnome.desktop", entry("NotGnome", "NotShowIn=GNOME;\n"));
+    write("system/installed.desktop", entry("Installed", "TryExec=sh\n"));
+    write("system/absolute.desktop", entry("Absolute", "TryExec=/bin/sh\n"));
+    write("system/missing.desktop", entry("Missing", "TryExec=tolvane-no-such-program\n"));
+    write("system/missing-path.desktop", entry("MissingPath", "TryExec=/nonexistent/program\n"));
+
+    const struct {
+        const char* session;
+        QStringList desktops;
+        QStringList shown;
+    } cases[] = {
+        {"GNOME", {"GNOME"}, {"Absolute", "Everywhere", "GnomeOnly", "Installed"}},
+        {"Ubuntu's GNOME", {"ubuntu", "GNOME"}, {"Absolute", "Everywhere", "GnomeOnly", "Installed"}},
+        {"KDE", {"KDE"}, {"Absolute", "Everywhere", "Installed", "KdeOnly", "NotGnome"}},
+        {"no desktop named", {}, {"Absolute", "Everywhere", "Installed", "NotGnome"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session);
+        QStringList shown;
+        for (const InstalledApplication& application : installedApplications(directories(), {}, c.desktops))
+            shown << application.name;
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST(LocaleKeys, MostSpecificFirstWithoutTheEncoding)

@@ -76,6 +76,7 @@ void writeRecordingScript(const QString& path, const QString& record)
               "  printf '%s\\n' \"$0\"\n"
               "  pwd\n"
               "  printf '%s\\n' \"$standard_output\"\n"
+              "  printf '%s\\n' \"${DESKTOP_STARTUP_ID-} ${XDG_ACTIVATION_TOKEN-}\"\n"
               "  for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done\n"
               "} > " + shellQuoted(record) + ".$$\n"
               "mv " + shellQuoted(record) + ".$$ " + shellQuoted(record) + "\n",
@@ -92,10 +93,10 @@ std::optional<Record> waitForRecord(const QString& path)
         QThread::msleep(20);
     }
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    if (lines.size() < 4)
+    if (lines.size() < 5)
         return std::nullopt;
     lines.removeLast();  // after the final line break
-    Record record{lines[0], lines[1], lines[2], lines.mid(3)};
+    Record record{lines[0], lines[1], lines[2], lines[3], lines.mid(4)};
     return record;
 }
 

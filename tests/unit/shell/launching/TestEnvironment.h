@@ -32,6 +32,7 @@ struct Record {
     QString program;  // its $0
     QString workingDirectory;
     QString standardOutput;  // what its standard output is connected to
+    QString launchIds;       // "$DESKTOP_STARTUP_ID $XDG_ACTIVATION_TOKEN"
     QStringList arguments;
 };
 
