@@ -348,9 +348,8 @@ void Tfrm_set::Button6Click()
 
 void Tfrm_set::Button7Click()
 {
-    const QList<shell::InstalledApplication> applications =
-        shell::installedApplications(shell::applicationDirectories(), shell::localeKeys(QLocale::system().name()),
-                                     shell::currentDesktops());
+    const QList<shell::InstalledApplication> applications = shell::installedApplications(
+        shell::applicationDirectories(), shell::localeKeys(QLocale::system().name()), shell::currentDesktops());
     ApplicationPicker picker(this, platform_, applications);
     picker.exec();
     if (const std::optional<shell::InstalledApplication> chosen = picker.chosen()) {
