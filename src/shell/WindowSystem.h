@@ -34,7 +34,7 @@ struct PointerTraits {
 // sizes are in device-independent pixels, global desktop coordinates.
 class WindowSystem : public LaunchFeedback {
 public:
-    virtual ~WindowSystem() = default;
+    ~WindowSystem() override = default;
 
     // The kind of session, for the log and the help text: "x11", "xwayland"
     // or "wayland".

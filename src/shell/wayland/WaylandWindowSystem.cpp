@@ -123,7 +123,7 @@ QString WaylandWindowSystem::beginLaunch(const LaunchDescription& program)
     // keyboard by the time the compositor sees the request, though Qt may
     // not know yet.
     QWindow* window = panel_ != nullptr ? panel_->windowHandle() : nullptr;
-    const QString token =
+    QString token =
         activationTokens_->request(program.applicationId, window != nullptr ? Connection::surfaceOf(window) : nullptr);
     if (panelSurface_ != nullptr) {
         panelSurface_->takeKeyboard(false);

@@ -63,7 +63,7 @@ QString X11StartupNotifier::beginLaunch(const LaunchDescription& program)
     // A sequence the program never ends would keep the busy cursor up.
     if (connection_ == nullptr || !program.endsFeedback || begin_ == XCB_ATOM_NONE || more_ == XCB_ATOM_NONE)
         return {};
-    const QString id = startupId(QCoreApplication::applicationPid(), ++launches_, userTime());
+    QString id = startupId(QCoreApplication::applicationPid(), ++launches_, userTime());
     QList<QPair<QByteArray, QString>> keys = {{"ID", id}, {"NAME", program.name}, {"SCREEN", QStringLiteral("0")}};
     const QPair<QByteArray, QString> optional[] = {{"BIN", program.binary},
                                                    {"ICON", program.icon},
