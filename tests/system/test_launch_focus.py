@@ -10,7 +10,7 @@ import signal
 import unittest
 
 import harness
-from panel import PanelSessionTest, launch_button_point
+from panel import PanelSessionTest, launch_button_point, panel_at
 
 APP = os.environ["TOLVANE_SINGLE_INSTANCE_APP_BIN"]
 
@@ -108,6 +108,15 @@ class LaunchFocusChecks:
             what="the second start handed over")
         self.assert_launch_id(handed[0].removeprefix("handed "))
         self.assert_came_forward(record, before)
+
+
+class LayerShellLaunchFocusChecks(LaunchFocusChecks):
+    """The stories for the native panel (layer_shell_checks.LayerShellPanel)."""
+
+    def start_panel_with(self, entry):
+        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
+        self.start_at(100, 200)
+        return panel_at(100, 200)
 
 
 class KeyboardToOtherWindowsChecks:

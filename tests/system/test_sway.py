@@ -17,7 +17,7 @@ import harness
 from layer_shell_checks import (ContextMenuChecks, DropChecks, EdgeDockingChecks, LayerShellPanel,
                                 PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
-from test_launch_focus import KeyboardToOtherWindowsChecks, LaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
 
 
 def tree_windows(session):
@@ -134,7 +134,7 @@ def tree_node_named(session, name):
     return next((node for node in tiled + floating if node.get("name") == name), None)
 
 
-class LaunchFocusTest(LaunchFocusChecks, KeyboardToOtherWindowsChecks, SwaySessionTest):
+class LaunchFocusTest(LayerShellLaunchFocusChecks, KeyboardToOtherWindowsChecks, SwaySessionTest):
     """The program the panel starts gets an activation token: its first
     window takes the keyboard; a running one asks to come forward with the
     token, which sway, by its default focus_on_window_activation (urgent),
@@ -142,11 +142,6 @@ class LaunchFocusTest(LaunchFocusChecks, KeyboardToOtherWindowsChecks, SwaySessi
 
     # The compositor makes the tokens.
     ID_PREFIX = ""
-
-    def start_panel_with(self, entry):
-        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
-        self.start_at(100, 200)
-        return panel_at(100, 200)
 
     def click_window(self, title):
         node = harness.wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")

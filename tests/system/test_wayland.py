@@ -16,7 +16,7 @@ stories share one."""
 import harness
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
-from test_launch_focus import KeyboardToOtherWindowsChecks, LaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -47,9 +47,7 @@ class KWinWaylandTest(WaylandSessionChecks, HeldDragChecks, CommandChecks, Keybo
     COMPOSITOR = "kwin_wayland"
 
 
-class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.TitleStripDragChecks,
-                         layer_shell_checks.ContextMenuChecks, layer_shell_checks.PanelCommandChecks,
-                         layer_shell_checks.DropChecks, NestedWaylandSessionTest):
+class KWinNativeSessionTest(layer_shell_checks.LayerShellPanel, NestedWaylandSessionTest):
     """KWin's native path: the panel as a layer surface on KWin's own
     Wayland socket, seen on screenshots of the display KWin runs in."""
 
@@ -64,6 +62,11 @@ class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_check
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
         cls.session.read_background()
 
+
+class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.TitleStripDragChecks,
+                         layer_shell_checks.ContextMenuChecks, layer_shell_checks.PanelCommandChecks,
+                         layer_shell_checks.DropChecks, KWinNativeSessionTest):
+
     def test_about_dialog_opens_and_closes_by_its_key(self):
         self.start_at(100, 200)
         panel = panel_at(100, 200)
@@ -75,7 +78,7 @@ class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_check
         self.assertTrue(self.program.running())
 
 
-class NestedLaunchFocusChecks(LaunchFocusChecks):
+class NestedLaunchFocusChecks(LayerShellLaunchFocusChecks):
     """The launch stories where the started program is a Wayland client,
     whose windows are not seen on the X display: a new window takes the
     keyboard by itself."""
@@ -84,32 +87,16 @@ class NestedLaunchFocusChecks(LaunchFocusChecks):
         self.wait_for_line(record, "active")
 
 
-class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks, layer_shell_checks.LayerShellPanel,
-                          NestedWaylandSessionTest):
+class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks, KWinNativeSessionTest):
     """The native panel gives the program an activation token of KWin's. The
     editor's window is maximized, so that a click beside the panel is on it."""
 
     EDITOR_ARGUMENTS = ("maximized",)
-
-    def click_window(self, title):
-        self.session.click(900, 700)
-
-    COMPOSITOR = "kwin_wayland"
     # KWin's granted tokens; one refused reads "not-granted-…".
     ID_PREFIX = "kwin-"
 
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.session.env["WAYLAND_DISPLAY"] = "tolvane-wayland"
-        del cls.session.env["QT_QPA_PLATFORM"]
-        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
-        cls.session.read_background()
-
-    def start_panel_with(self, entry):
-        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
-        self.start_at(100, 200)
-        return panel_at(100, 200)
+    def click_window(self, title):
+        self.session.click(900, 700)
 
 
 if __name__ == "__main__":
