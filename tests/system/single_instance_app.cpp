@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -103,7 +104,8 @@ protected:
         auto* window = static_cast<QWindow*>(watched);
         if (event->type() == QEvent::Expose && window->isExposed()) {
             window->removeEventFilter(this);
-            window->requestActivate();
+            // After the first frame, when the compositor has a window to activate.
+            QTimer::singleShot(200, window, [window] { window->requestActivate(); });
         }
         return false;
     }

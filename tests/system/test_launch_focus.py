@@ -22,12 +22,17 @@ class LaunchFocusChecks:
     # The prefix of the launch ids the panel gives on this desktop.
     ID_PREFIX = "tolvane-"
 
+    # Variables the panel's program is started with, as NAME=value.
+    APP_ENVIRONMENT = ()
+
     def app_entry(self, name):
         """A desktop entry on the panel's program and its record file."""
         record = self.targets / f"{name}.record"
         entry = self.targets / f"{name}.desktop"
-        entry.write_text("[Desktop Entry]\nType=Application\nName=Notes\n"
-                         f'Exec="{APP}" "{record}" {self.instance(name)}\nStartupNotify=true\n',
+        command = f'"{APP}" "{record}" {self.instance(name)}'
+        if self.APP_ENVIRONMENT:
+            command = " ".join(("env", *self.APP_ENVIRONMENT, command))
+        entry.write_text(f"[Desktop Entry]\nType=Application\nName=Notes\nExec={command}\nStartupNotify=true\n",
                          encoding="utf-8")
         self.addCleanup(self.end_program, record)
         return entry, record
@@ -59,6 +64,9 @@ class LaunchFocusChecks:
         self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
         self.program.write_position(left=100, top=200)
         return self.session.geometry(self.program.start().panel())
+
+    # Arguments after a program's name, for a window the test can click.
+    EDITOR_ARGUMENTS = ()
 
     def assert_launch_id(self, given):
         """given is "ID TOKEN" as the program received them."""
@@ -95,7 +103,7 @@ class LaunchFocusChecks:
 
         # Another program's window comes over it and takes the keyboard.
         other = self.targets / "other.record"
-        self.session.start([APP, str(other), self.instance("other")])
+        self.session.start([APP, str(other), self.instance("other"), *self.EDITOR_ARGUMENTS])
         self.addCleanup(self.end_program, other)
         harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(other)), 10,
                            what="the other program started")
@@ -124,9 +132,6 @@ class KeyboardToOtherWindowsChecks:
     window should have. Needs start_at (layer_shell_checks.LayerShellPanel),
     click_window and, from LaunchFocusChecks, instance, lines and
     end_program."""
-
-    # Arguments after the program's name, for a window the test can click.
-    EDITOR_ARGUMENTS = ()
 
     def test_while_the_panel_is_shown_a_click_on_another_window_gives_it_the_keyboard(self):
         self.start_at(100, 200)
