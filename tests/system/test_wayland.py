@@ -16,7 +16,7 @@ stories share one."""
 import harness
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
-from test_launch_focus import KeyboardToOtherWindowsChecks, LaunchFocusChecks, LayerShellLaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks, X11LaunchFocusChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -87,17 +87,12 @@ class NestedLaunchFocusChecks(LayerShellLaunchFocusChecks):
         self.wait_for_line(record, "active")
 
 
-class GnomeShellLaunchFocusTest(LaunchFocusChecks, NestedWaylandSessionTest):
+class GnomeShellLaunchFocusTest(X11LaunchFocusChecks, NestedWaylandSessionTest):
     """The panel, through XWayland, starts a Wayland program with its
     startup-notification id, which GNOME Shell takes as an activation token.
-    The other program's window is maximized, so that a click beside the panel
-    is on it."""
+    The other program is an XWayland one, found and clicked on the X display."""
 
     APP_ENVIRONMENT = ("QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=tolvane-wayland")
-    EDITOR_ARGUMENTS = ("maximized",)
-
-    def click_window(self, title):
-        self.session.click(900, 700)
 
 
 class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks, KWinNativeSessionTest):
