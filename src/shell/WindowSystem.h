@@ -15,10 +15,11 @@ namespace tolvane::shell {
 
 // What a window system tells the program about its pointer.
 struct PointerTraits {
-    // A cursor reading is where the pointer is, wherever it is (X11 asks the
-    // server). False where a reading keeps the last point seen over one of
-    // the program's windows (XWayland) or there is no global pointer at all
-    // (Wayland): there only enter and leave tell where the pointer went.
+    // A cursor reading is where the pointer is: wherever it is (X11 asks the
+    // server), or over the program's windows and nothing elsewhere (Wayland,
+    // which has no global pointer). False where a reading keeps the last point
+    // seen over one of the program's windows (XWayland): there only enter and
+    // leave tell where the pointer went.
     bool cursorAlwaysCurrent = true;
     // An enter counts only once the pointer also moves over the window:
     // XWayland enters a window mapped under the last position it saw, where

@@ -4,11 +4,16 @@ compositor lists no layer surface, so what the panel does is read off
 screenshots (the session's drawn_area)."""
 
 import contextlib
+import time
 
 import harness
 from dragging import drag_and_drop, launch_drag_source, source_log
-from panel import (MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point, launch_button_point,
-                   menu_command_point, panel_at, title_strip_point)
+from panel import (ABOUT_BUTTON, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
+                   launch_button_point, menu_command_point, panel_at, title_strip_point)
+
+# A point of the desktop under no window: beside the panel at the top and
+# below the dialogs, which open in the middle.
+BARE_DESKTOP = (60, 700)
 from targets import Recorder, tool_in_a_folder
 
 
@@ -59,6 +64,36 @@ class EdgeDockingChecks(LayerShellPanel):
                 self.session.wait_for_drawn_area(panel_at(*start))
                 self.session.move_pointer(*POINTER_AWAY)
                 self.session.wait_for_drawn_area(strip)
+
+
+class DialogOpenDockingChecks(LayerShellPanel):
+    """While About is open, the compositor still tells the program where the
+    pointer is over its surfaces, though Qt passes the panel, which the
+    dialog blocks, no pointer events: the docked panel stays shown under a
+    resting pointer, hides once the pointer is on the bare desktop and comes
+    back when it rests on the strip."""
+
+    def panel_drawn(self, panel, expected, what):
+        harness.wait_for_reading(lambda: self.session.drawn_area(within=panel), expected, 5, what)
+
+    def test_with_a_dialog_open_the_docked_panel_follows_the_pointer(self):
+        start, strip, on_strip = EdgeDockingChecks.EDGES["top"]
+        panel = panel_at(*start)
+        with self.running():
+            self.start_at(*start, drawn=strip)
+            self.session.move_pointer(*on_strip)
+            self.session.wait_for_drawn_area(panel)
+            self.session.click(*client_point(panel, ABOUT_BUTTON))
+            harness.wait_until(lambda: self.session.drawn_area() != panel, 10, what="About shown")
+
+            # Longer than the half second after which a panel the pointer
+            # has left hides, and the ticks that see it.
+            time.sleep(2)
+            self.assertEqual(self.session.drawn_area(within=panel), panel)
+            self.session.move_pointer(*BARE_DESKTOP)
+            self.panel_drawn(panel, strip, "panel hidden with the pointer on the desktop")
+            self.session.move_pointer(*on_strip)
+            self.panel_drawn(panel, panel, "panel shown with the pointer on its strip")
 
 
 class TitleStripDragChecks(LayerShellPanel):

@@ -14,8 +14,8 @@ import subprocess
 import unittest
 
 import harness
-from layer_shell_checks import (ContextMenuChecks, DropChecks, EdgeDockingChecks, LayerShellPanel,
-                                PanelCommandChecks, TitleStripDragChecks)
+from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
+                                LayerShellPanel, PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
 
@@ -92,6 +92,10 @@ class EdgeDockingTest(EdgeDockingChecks, SwaySessionTest):
 
 
 class TitleStripDragTest(TitleStripDragChecks, SwaySessionTest):
+    pass
+
+
+class DialogOpenDockingTest(DialogOpenDockingChecks, SwaySessionTest):
     pass
 
 

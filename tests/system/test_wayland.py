@@ -63,9 +63,9 @@ class KWinNativeSessionTest(layer_shell_checks.LayerShellPanel, NestedWaylandSes
         cls.session.read_background()
 
 
-class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.TitleStripDragChecks,
-                         layer_shell_checks.ContextMenuChecks, layer_shell_checks.PanelCommandChecks,
-                         layer_shell_checks.DropChecks, KWinNativeSessionTest):
+class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_checks.DialogOpenDockingChecks,
+                         layer_shell_checks.TitleStripDragChecks, layer_shell_checks.ContextMenuChecks,
+                         layer_shell_checks.PanelCommandChecks, layer_shell_checks.DropChecks, KWinNativeSessionTest):
 
     def test_about_dialog_opens_and_closes_by_its_key(self):
         self.start_at(100, 200)

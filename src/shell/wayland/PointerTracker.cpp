@@ -1,15 +1,102 @@
 #include "shell/wayland/PointerTracker.h"
 
+#include "shell/wayland/Connection.h"
+
 #include <QCoreApplication>
-#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+
+#include <wayland-client.h>
 
 namespace tolvane::shell::wayland {
 
-PointerTracker::PointerTracker(std::function<void(const QWindow*)> grabEnded, std::function<void(const QWindow*)> left)
+namespace {
+
+QWindow* windowOf(wl_surface* surface)
+{
+    if (surface == nullptr)
+        return nullptr;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() != nullptr && Connection::surfaceOf(window) == surface)
+            return window;
+    }
+    return nullptr;
+}
+
+// Events the tracker has no use for.
+void onButton(void*, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void onAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+void onFrame(void*, wl_pointer*) {}
+void onAxisSource(void*, wl_pointer*, std::uint32_t) {}
+void onAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+void onAxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+void onAxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+
+}  // namespace
+
+const wl_pointer_listener PointerTracker::listener_ = {&PointerTracker::onEnter,
+                                                       &PointerTracker::onLeave,
+                                                       &PointerTracker::onMotion,
+                                                       onButton,
+                                                       onAxis,
+                                                       onFrame,
+                                                       onAxisSource,
+                                                       onAxisStop,
+                                                       onAxisDiscrete,
+                                                       onAxisValue120};
+
+PointerTracker::PointerTracker(const Connection& connection, std::function<void(const QWindow*)> grabEnded,
+                               std::function<void(const QWindow*)> left)
     : grabEnded_(std::move(grabEnded)), left_(std::move(left))
 {
+    // Made on Qt's queue, whose events Qt dispatches on this thread.
+    if (wl_seat* seat = connection.seat()) {
+        pointer_ = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(pointer_, &listener_, this);
+        connection.flush();
+    }
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+PointerTracker::~PointerTracker()
+{
+    if (pointer_ != nullptr)
+        wl_pointer_release(pointer_);
+}
+
+std::optional<QPoint> PointerTracker::point() const
+{
+    if (window_ == nullptr)
+        return std::nullopt;
+    return point_;
+}
+
+void PointerTracker::onEnter(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
+{
+    auto* self = static_cast<PointerTracker*>(data);
+    self->window_ = windowOf(surface);
+    self->moved(x, y);
+}
+
+void PointerTracker::onLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface)
+{
+    auto* self = static_cast<PointerTracker*>(data);
+    QWindow* window = windowOf(surface);
+    if (self->window_ == window)
+        self->window_ = nullptr;
+    if (window != nullptr && self->grabWindow_ == nullptr)
+        self->left_(window);
+}
+
+void PointerTracker::onMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y)
+{
+    static_cast<PointerTracker*>(data)->moved(x, y);
+}
+
+void PointerTracker::moved(wl_fixed_t x, wl_fixed_t y)
+{
+    if (window_ != nullptr)
+        point_ = window_->mapToGlobal(QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y))).toPoint();
 }
 
 bool PointerTracker::eventFilter(QObject* watched, QEvent* event)
@@ -18,32 +105,16 @@ bool PointerTracker::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* window = static_cast<QWindow*>(watched);
     switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::MouseMove:
-        // An enter comes without a motion where a compositor moves the
-        // pointer onto a surface itself, as sway's seat commands do.
-        window_ = window;
-        lastPoint_ = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
-        break;
     case QEvent::MouseButtonPress:
-        window_ = window;
-        lastPoint_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (grabWindow_ == nullptr)
             grabWindow_ = window;
         break;
     case QEvent::MouseButtonRelease:
-        lastPoint_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && grabWindow_ != nullptr) {
             QWindow* released = grabWindow_;
             grabWindow_ = nullptr;
             grabEnded_(released);
         }
-        break;
-    case QEvent::Leave:
-        if (window_ == watched)
-            window_ = nullptr;
-        if (grabWindow_ == nullptr)
-            left_(window);
         break;
     default:
         break;

@@ -37,8 +37,9 @@ QWidget* widgetOf(const QWindow* window)
 
 WaylandWindowSystem::WaylandWindowSystem()
     : connection_(std::make_unique<Connection>()),
-      pointer_(std::make_unique<PointerTracker>([this](const QWindow* window) { grabEnded(window); },
-                                                [this](const QWindow* window) { pointerLeft(window); })),
+      pointer_(std::make_unique<PointerTracker>(
+          *connection_, [this](const QWindow* window) { grabEnded(window); },
+          [this](const QWindow* window) { pointerLeft(window); })),
       activationTokens_(std::make_unique<ActivationTokens>(*connection_)),
       grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway"),
       keyboardOnDemand_(connection_->compositorName() != "sway")
@@ -139,19 +140,21 @@ void WaylandWindowSystem::launchFailed(const QString&)
 
 std::optional<QPoint> WaylandWindowSystem::cursorPos()
 {
-    return pointer_->lastPoint();
+    return pointer_->point();
 }
 
 PointerTraits WaylandWindowSystem::pointerTraits() const
 {
-    return {.cursorAlwaysCurrent = false, .enterNeedsMotion = false};
+    // The tracker's own wl_pointer hears of every surface of the program, so a
+    // reading is the pointer's point over one of them, or nothing elsewhere.
+    return {.cursorAlwaysCurrent = true, .enterNeedsMotion = false};
 }
 
 QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
 {
     // The compositor said which surface the pointer is in: that holds at its
     // point whatever Qt believes of the windows' positions.
-    if (pointer_->window() != nullptr && pointer_->lastPoint() == point)
+    if (pointer_->window() != nullptr && pointer_->point() == point)
         return widgetOf(pointer_->window());
     // Elsewhere only the panel's place is known, since the compositor tells
     // no client where it put a toplevel; on the top layer the panel stands
