@@ -165,7 +165,8 @@ private:
     Tfrm_set* newSettingsDialog();
     void openSettingsDialog(bool focusCategoryName);
     void switchCategoryByKey(int step);
-    void receiveAnnouncements(const QStringList& titles, const QStringList& links);
+    // Takes the announcements of a fetch that has ended since the last tick.
+    void receiveFinishedFetch();
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 
     shell::Platform& platform_;
