@@ -295,6 +295,12 @@ void Tfrm_panel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The dialogs made at start-up are never shown: made once the panel's
+    // first picture is out, they keep off its way.
+    if (!startupDialogsRequested_) {
+        startupDialogsRequested_ = true;
+        QMetaObject::invokeMethod(this, &Tfrm_panel::createStartupDialogs, Qt::QueuedConnection);
+    }
 }
 
 // ---- tabs and launch buttons ----------------------------------------------
