@@ -273,6 +273,7 @@ def idle(session, build):
     hidden = session.start([str(hidden_program)], cwd=hidden_program.parent)
     shown = session.start([str(shown_program)], cwd=shown_program.parent)
     floor = session.start([str(build / "bench/tolvane_idle_floor")])
+    tick_floor = session.start([str(build / "bench/tolvane_idle_floor"), "--tick-only"])
     # The counter counts a little longer than the span measured: a window
     # going away wakes every client that watches the screen's window list.
     counter = session.start([str(probe), "--count-paints", str(IDLE_SETTLE_SECONDS), str(IDLE_SECONDS + 15)],
@@ -284,7 +285,7 @@ def idle(session, build):
                                        "--name", PANEL_TITLE]).split(), 10, what=f"the {name} idle panel")[0]
     time.sleep(IDLE_SETTLE_SECONDS)
     tops = {name: session.client_geometry(window).top for name, window in windows.items()}
-    measured = (hidden, shown, floor)
+    measured = (hidden, shown, floor, tick_floor)
     before = [(cpu_of(process.pid), wakeups_of(process.pid)) for process in measured]
     time.sleep(IDLE_SECONDS)
     after = [(cpu_of(process.pid), wakeups_of(process.pid)) for process in measured]
@@ -301,9 +302,10 @@ def idle(session, build):
             "sched_ms": (cpu_after[1] - cpu_before[1]) / 1e6 * per_minute,
             "wakeups": wakeups_between(wakeups_before, wakeups_after) * per_minute,
         })
-    hidden_figures, shown_figures, floor_figures = figures
+    hidden_figures, shown_figures, floor_figures, tick_figures = figures
     floor_text = (f"bare window with the same timers running {floor_figures['sched_ms']:.1f} ms/min, "
-                  f"{floor_figures['wakeups']:.0f} wakeups/min")
+                  f"{floor_figures['wakeups']:.0f} wakeups/min, with only the 5 s tick "
+                  f"{tick_figures['sched_ms']:.1f} ms/min, {tick_figures['wakeups']:.0f} wakeups/min")
     rows = []
     for name, where, panel in (("docked and hidden", tops["hidden"], hidden_figures),
                                ("shown, standing free", tops["shown"], shown_figures)):
