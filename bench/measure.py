@@ -189,8 +189,8 @@ def startup(session, build):
         rows.append((f"start-up, {items} items",
                      f"panel {panel:.1f} ms, minimal {floor:.1f} ms; "
                      f"peak RSS {panel_rss / 1024:.1f} / {floor_rss / 1024:.1f} MiB",
-                     f"+{panel - floor:.1f} ms (target <= 20), ratio {panel / floor:.2f}; "
-                     f"RSS +{(panel_rss - floor_rss) / 1024:.1f} MiB (target <= 8)"))
+                     f"+{panel - floor:.1f} ms (target <= 8), ratio {panel / floor:.2f}; "
+                     f"RSS +{(panel_rss - floor_rss) / 1024:.1f} MiB (target <= 6)"))
     t8, t64, t256 = (medians[f"panel {n * ITEMS_PER_CATEGORY}"] for n in CATEGORY_COUNTS)
     f8, f64, f256 = (medians[f"minimal {n * ITEMS_PER_CATEGORY}"] for n in CATEGORY_COUNTS)
     low, high = (t64 - t8) / 56 * 1000, (t256 - t64) / 192 * 1000
@@ -264,41 +264,59 @@ def wakeups_between(before, after):
 
 
 def idle(session, build):
+    """The real panel idle in two situations measured over the same span: docked
+    and hidden at the top, and standing free (shown), both with the pointer away."""
     session.move_pointer(600, 500)
-    program = make_program_directory(session.root, "idle-program", build / "src/tolvane", 1, (0, 0))
+    hidden_program = make_program_directory(session.root, "idle-hidden", build / "src/tolvane", 1, (0, 0))
+    shown_program = make_program_directory(session.root, "idle-shown", build / "src/tolvane", 1, (100, 250))
     probe = make_program_directory(session.root, "idle-probe", build / "bench/tolvane_startup_probe", 1, (0, 0))
-    panel = session.start([str(program)], cwd=program.parent)
+    hidden = session.start([str(hidden_program)], cwd=hidden_program.parent)
+    shown = session.start([str(shown_program)], cwd=shown_program.parent)
     floor = session.start([str(build / "bench/tolvane_idle_floor")])
-    counter = session.start([str(probe), "--count-paints", str(IDLE_SETTLE_SECONDS), str(IDLE_SECONDS)],
+    tick_floor = session.start([str(build / "bench/tolvane_idle_floor"), "--tick-only"])
+    # The counter counts a little longer than the span measured: a window
+    # going away wakes every client that watches the screen's window list.
+    counter = session.start([str(probe), "--count-paints", str(IDLE_SETTLE_SECONDS), str(IDLE_SECONDS + 15)],
                             cwd=probe.parent, stdout=subprocess.PIPE, text=True)
-    windows = harness.wait_until(lambda: x_output(session, ["xdotool", "search", "--pid", str(panel.pid),
-                                                            "--onlyvisible", "--name", PANEL_TITLE]).split(),
-                                 10, what="the idle panel")
+    windows = {}
+    for name, panel in (("hidden", hidden), ("shown", shown)):
+        windows[name] = harness.wait_until(
+            lambda: x_output(session, ["xdotool", "search", "--all", "--pid", str(panel.pid), "--onlyvisible",
+                                       "--name", PANEL_TITLE]).split(), 10, what=f"the {name} idle panel")[0]
     time.sleep(IDLE_SETTLE_SECONDS)
-    top = session.client_geometry(windows[0]).top
-    before, floor_before = cpu_of(panel.pid), cpu_of(floor.pid)
-    wakeups_before, floor_wakeups_before = wakeups_of(panel.pid), wakeups_of(floor.pid)
+    tops = {name: session.client_geometry(window).top for name, window in windows.items()}
+    measured = (hidden, shown, floor, tick_floor)
+    before = [(cpu_of(process.pid), wakeups_of(process.pid)) for process in measured]
     time.sleep(IDLE_SECONDS)
-    after, floor_after = cpu_of(panel.pid), cpu_of(floor.pid)
-    wakeups_after, floor_wakeups_after = wakeups_of(panel.pid), wakeups_of(floor.pid)
-    paints = counter.communicate(timeout=IDLE_SETTLE_SECONDS + 30)[0].strip()
-    for process in (panel, floor):
+    after = [(cpu_of(process.pid), wakeups_of(process.pid)) for process in measured]
+    for process in measured:
         os.killpg(process.pid, signal.SIGTERM)
         process.wait(timeout=5)
+    paints = counter.communicate(timeout=IDLE_SETTLE_SECONDS + 45)[0].strip()
     ticks_per_second = os.sysconf("SC_CLK_TCK")
     per_minute = 60 / IDLE_SECONDS
-    stat_ms = (after[0] - before[0]) * 1000 / ticks_per_second * per_minute
-    sched_ms = (after[1] - before[1]) / 1e6 * per_minute
-    floor_ms = (floor_after[1] - floor_before[1]) / 1e6 * per_minute
-    wakeups = wakeups_between(wakeups_before, wakeups_after) * per_minute
-    floor_wakeups = wakeups_between(floor_wakeups_before, floor_wakeups_after) * per_minute
-    return [(f"idle {IDLE_SECONDS} s, docked and hidden (top {top})",
-             f"CPU {stat_ms:.0f} ms/min (/proc stat, 10 ms ticks), {sched_ms:.1f} ms/min (schedstat), "
-             f"{wakeups:.0f} wakeups/min; "
-             f"bare window with the same timers {floor_ms:.1f} ms/min (schedstat), "
-             f"{floor_wakeups:.0f} wakeups/min; "
-             f"{paints.replace('paints=', 'paints ')} while idle",
-             "target <= 15 ms/min; 0 paints")]
+    figures = []
+    for (cpu_before, wakeups_before), (cpu_after, wakeups_after) in zip(before, after):
+        figures.append({
+            "stat_ms": (cpu_after[0] - cpu_before[0]) * 1000 / ticks_per_second * per_minute,
+            "sched_ms": (cpu_after[1] - cpu_before[1]) / 1e6 * per_minute,
+            "wakeups": wakeups_between(wakeups_before, wakeups_after) * per_minute,
+        })
+    hidden_figures, shown_figures, floor_figures, tick_figures = figures
+    floor_text = (f"bare window with the same timers running {floor_figures['sched_ms']:.1f} ms/min, "
+                  f"{floor_figures['wakeups']:.0f} wakeups/min, with only the 5 s tick "
+                  f"{tick_figures['sched_ms']:.1f} ms/min, {tick_figures['wakeups']:.0f} wakeups/min")
+    rows = []
+    for name, where, panel in (("docked and hidden", tops["hidden"], hidden_figures),
+                               ("shown, standing free", tops["shown"], shown_figures)):
+        verdict = "target <= 10 ms/min (schedstat), <= 12 wakeups/min"
+        if name == "docked and hidden":
+            verdict += f"; {paints.replace('paints=', 'paints ')} while idle (target 0)"
+        rows.append((f"idle {IDLE_SECONDS} s, {name} (top {where})",
+                     f"CPU {panel['stat_ms']:.0f} ms/min (/proc stat, 10 ms ticks), "
+                     f"{panel['sched_ms']:.1f} ms/min (schedstat), {panel['wakeups']:.0f} wakeups/min; "
+                     + floor_text, verdict))
+    return rows
 
 
 # ---- 4. the restart cycle -------------------------------------------------------
@@ -326,7 +344,7 @@ def restart_cycle(session, build):
             os.kill(int(pid), signal.SIGTERM)
     return [(f"restart cycle ({RESTARTS} runs)",
              f"median {statistics.median(times):.0f} ms (min {min(times):.0f}, max {max(times):.0f})",
-             "target <= 1300 ms, 1000 of them the designed pause")]
+             "target <= 1100 ms, 1000 of them the designed pause")]
 
 
 def open_menu(session, pid, x, y):

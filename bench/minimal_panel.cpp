@@ -1,17 +1,22 @@
-// The floor for the panel's start-up: a plain Qt window with the same tabs
-// and buttons (same captions, same themed icons) and nothing else. It reads
-// its layout from a file of lines "category<TAB>icon name<TAB>caption" and
-// ends at its first paint.
+// The floor for the panel's start-up: a plain Qt window of the panel's size
+// with the same widgets and nothing else: a bold caption strip, the tabs and
+// their buttons (same captions, same themed icons), and the bottom row's two
+// buttons and check box with the panel's Chinese captions. It reads its layout
+// from a file of lines "category<TAB>icon name<TAB>caption" and ends at its
+// first paint.
 //
 //   tolvane_minimal_panel LAYOUT_FILE
 
 #include "QuitAtFirstPaint.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -47,9 +52,22 @@ int main(int argc, char* argv[])
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
     QIcon::setThemeName(QStringLiteral("Adwaita"));
 
-    QTabWidget tabs;
-    tabs.setWindowTitle(QStringLiteral("Tolvane"));
-    tabs.setFixedSize(652, 123);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tolvane"));
+    window.setFixedSize(654, 145);
+    auto* caption = new QLabel(window.windowTitle(), &window);
+    caption->setGeometry(1, 1, 652, 20);
+    caption->setAutoFillBackground(true);
+    caption->setBackgroundRole(QPalette::Highlight);
+    caption->setForegroundRole(QPalette::HighlightedText);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(1, 21, 652, 104);
+    (new QPushButton(QStringLiteral("设置"), &window))->setGeometry(503, 124, 75, 21);
+    (new QPushButton(QStringLiteral("关于"), &window))->setGeometry(577, 124, 75, 21);
+    (new QCheckBox(QStringLiteral("开机运行程序"), &window))->setGeometry(9, 127, 97, 16);
     QMap<QString, QHBoxLayout*> rows;
     for (const QByteArray& line : layout.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
@@ -58,7 +76,7 @@ int main(int argc, char* argv[])
         const QString category = QString::fromUtf8(fields[0]);
         QHBoxLayout*& row = rows[category];
         if (row == nullptr)
-            row = addPage(tabs, category);
+            row = addPage(*tabs, category);
         auto* button = new QToolButton;
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(32, 32));
@@ -70,7 +88,7 @@ int main(int argc, char* argv[])
     }
 
     QuitAtFirstPaint quitAtFirstPaint;
-    tabs.installEventFilter(&quitAtFirstPaint);
-    tabs.show();
+    window.installEventFilter(&quitAtFirstPaint);
+    window.show();
     return QApplication::exec();
 }

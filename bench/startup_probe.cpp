@@ -91,7 +91,6 @@ int main(int argc, char* argv[])
         panel.installEventFilter(&quitAtFirstPaint);
     }
     panel.show();
-    panel.createStartupDialogs();
     const int status = QApplication::exec();
 
     if (countPaints)

@@ -148,6 +148,5 @@ int main(int argc, char* argv[])
         QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
                          [&panel] { panel.comeForward(); });
     panel.show();
-    panel.createStartupDialogs();
     return QApplication::exec();
 }

@@ -10,26 +10,46 @@
 
 namespace tolvane::announcements {
 
+namespace {
+
+// The feed is tried every few seconds while it fails: a failure is a warning
+// when it is new, and the same failure again only a note.
+void logOutcome(const QString& url, const QString& error, const QString& lastError)
+{
+    if (error.isEmpty())
+        qCInfo(lcFeed).noquote() << "attempt at" << url << "succeeded";
+    else if (error != lastError)
+        qCWarning(lcFeed).noquote() << "attempt at" << url << "failed:" << error;
+    else
+        qCInfo(lcFeed).noquote() << "attempt at" << url << "failed again:" << error;
+}
+
+}  // namespace
+
 // What a worker shares with the feed. The worker holds it by shared pointer,
 // so it outlives the feed when the feed goes first.
 struct AnnouncementFeed::Shared {
     std::mutex mutex;
-    AnnouncementFeed* owner;  // null once the feed is gone; guarded by mutex
+    std::optional<AttemptOutcome> finished;  // guarded by mutex
+    QString lastError;                       // guarded by mutex
     std::atomic<bool> cancelled{false};
     CookieJar cookies;  // used by one worker at a time
+
+    void finish(const QString& url, const AttemptOutcome& outcome)
+    {
+        const std::lock_guard lock(mutex);
+        logOutcome(url, outcome.error, lastError);
+        lastError = outcome.error;
+        finished = outcome;
+    }
 };
 
-AnnouncementFeed::AnnouncementFeed(QString url, DirectoryProvider savedCopyDirectory, QObject* parent)
-    : QObject(parent), url_(std::move(url)), savedCopyDirectory_(std::move(savedCopyDirectory)),
-      shared_(std::make_shared<Shared>())
-{
-    shared_->owner = this;
-}
+AnnouncementFeed::AnnouncementFeed(QString url, DirectoryProvider savedCopyDirectory)
+    : url_(std::move(url)), savedCopyDirectory_(std::move(savedCopyDirectory)), shared_(std::make_shared<Shared>())
+{}
 
 AnnouncementFeed::~AnnouncementFeed()
 {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->owner = nullptr;
     shared_->cancelled = true;
 }
 
@@ -39,28 +59,20 @@ bool AnnouncementFeed::startAttempt()
         return false;
     attemptRunning_ = true;
 
-    // An attempt that cannot start fails like any other, reported after the
-    // caller has returned.
-    const auto failLater = [this](const QString& error) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                finishAttempt({{}, error});
-            },
-            Qt::QueuedConnection);
-    };
+    // An attempt that cannot start fails like any other, taken at the next
+    // call as well.
     QString directory;
     try {
         directory = savedCopyDirectory_();
     } catch (const std::exception& error) {
-        failLater(QString::fromUtf8(error.what()));
+        shared_->finish(url_, {{}, QString::fromUtf8(error.what())});
         return true;
     }
 
     try {
         launchWorker(directory);
     } catch (const std::system_error& error) {
-        failLater(QString::fromUtf8(error.what()));
+        shared_->finish(url_, {{}, QString::fromUtf8(error.what())});
     }
     return true;
 }
@@ -69,34 +81,22 @@ void AnnouncementFeed::launchWorker(const QString& directory)
 {
     std::thread([shared = shared_, url = url_, directory] {
         const AttemptOutcome outcome = runFeedAttempt(url, directory, shared->cookies, &shared->cancelled);
-        const std::lock_guard lock(shared->mutex);
-        if (AnnouncementFeed* owner = shared->owner) {
-            // Posted to the owner's thread; Qt drops the call if the owner is
-            // destroyed before it runs.
-            QMetaObject::invokeMethod(
-                owner, [owner, outcome] { owner->finishAttempt(outcome); }, Qt::QueuedConnection);
-        }
+        if (!shared->cancelled)
+            shared->finish(url, outcome);
     }).detach();
 }
 
-void AnnouncementFeed::finishAttempt(const AttemptOutcome& outcome)
+std::optional<Announcements> AnnouncementFeed::takeFinishedAttempt()
 {
+    std::optional<AttemptOutcome> outcome;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        outcome.swap(shared_->finished);
+    }
+    if (!outcome)
+        return std::nullopt;
     attemptRunning_ = false;
-    logOutcome(outcome.error);
-    Q_EMIT attemptFinished(outcome.announcements.titles, outcome.announcements.links);
-}
-
-void AnnouncementFeed::logOutcome(const QString& error)
-{
-    // The feed is tried every few seconds while it fails: a failure is a
-    // warning when it is new, and the same failure again only a note.
-    if (error.isEmpty())
-        qCInfo(lcFeed).noquote() << "attempt at" << url_ << "succeeded";
-    else if (error != lastError_)
-        qCWarning(lcFeed).noquote() << "attempt at" << url_ << "failed:" << error;
-    else
-        qCInfo(lcFeed).noquote() << "attempt at" << url_ << "failed again:" << error;
-    lastError_ = error;
+    return outcome->announcements;
 }
 
 }  // namespace tolvane::announcements

@@ -18,10 +18,13 @@ QString shellQuote(const QString& text)
 
 QString restartScriptText(const QString& programPath, qint64 oldPid)
 {
-    // 50 rounds of 0.1 s bound the wait for the old process to about 5 s.
+    // The second's pause runs while the old process ends, so the program
+    // comes back a second after the script started, or as soon as the old
+    // process is gone when that takes longer. 50 rounds of 0.1 s bound the
+    // wait for the old process to about 5 s.
     const QString pause = QStringLiteral(
-                              "i=0; while kill -0 %1 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; "
-                              "i=$((i+1)); done; sleep 1")
+                              "sleep 1 & i=0; while kill -0 %1 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; "
+                              "i=$((i+1)); done; wait")
                               .arg(oldPid);
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("echo '正在启动程序,请稍候...'\n") + pause + u'\n'
            + shellQuote(programPath) + QStringLiteral(" </dev/null >/dev/null 2>&1 &\n") + QStringLiteral("exit\n");

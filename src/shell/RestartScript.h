@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 // The restart script: a POSIX sh script that the ending program leaves in the
-// current directory and starts with /bin/sh; it waits for the old process to
-// end and starts the program file again.
+// current directory and starts with /bin/sh; it waits a second and for the old
+// process to end, and starts the program file again.
 namespace tolvane::shell {
 
 // The script's name, in the current directory.
@@ -16,8 +16,8 @@ inline const QString kRestartScriptName = QStringLiteral("mirttemp.bat");
 QString shellQuote(const QString& text);
 
 // The script's five lines, each ending in LF: the interpreter line, the
-// waiting message, a pause (until oldPid has ended, at most about 5 s, then
-// about 1 s more), the start of programPath in the background without
+// waiting message, a pause (about 1 s, and until oldPid has ended, at most
+// about 5 s), the start of programPath in the background without
 // arguments and with the script's current directory, and exit. programPath is
 // the absolute path of the program file.
 QString restartScriptText(const QString& programPath, qint64 oldPid);

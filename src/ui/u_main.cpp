@@ -295,6 +295,12 @@ void Tfrm_panel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The dialogs made at start-up are never shown: made once the panel's
+    // first picture is out, they keep off its way.
+    if (!startupDialogsRequested_) {
+        startupDialogsRequested_ = true;
+        QMetaObject::invokeMethod(this, &Tfrm_panel::createStartupDialogs, Qt::QueuedConnection);
+    }
 }
 
 // ---- tabs and launch buttons ----------------------------------------------
@@ -598,6 +604,10 @@ QString Tfrm_panel::GetTempDirectory()
 
 void Tfrm_panel::Timer3Timer()
 {
+    // A fetch is taken up at the tick after it ended, not when it ended, so
+    // that only the tick wakes the panel; its titles show from that tick, as
+    // they would anyway.
+    receiveFinishedFetch();
     if (Announcements.isEmpty())
         FetchAnnouncements();
     else
@@ -606,18 +616,18 @@ void Tfrm_panel::Timer3Timer()
 
 void Tfrm_panel::FetchAnnouncements()
 {
-    if (!feed_) {
+    if (!feed_)
         feed_ = std::make_unique<announcements::AnnouncementFeed>(environment_.feedUrl,
                                                                   [this] { return GetTempDirectory(); });
-        connect(feed_.get(), &announcements::AnnouncementFeed::attemptFinished, this,
-                guardedSlot(platform_, this, &Tfrm_panel::receiveAnnouncements));
-    }
     feed_->startAttempt();
 }
 
-void Tfrm_panel::receiveAnnouncements(const QStringList& titles, const QStringList& links)
+void Tfrm_panel::receiveFinishedFetch()
 {
-    Announcements.receive(titles, links);
+    if (!feed_)
+        return;
+    if (const std::optional<announcements::Announcements> received = feed_->takeFinishedAttempt())
+        Announcements.receive(received->titles, received->links);
 }
 
 void Tfrm_panel::ShowNextAnnouncement()

@@ -58,11 +58,10 @@ public:
     Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSystem, PanelEnvironment environment);
     ~Tfrm_panel() override;
 
-    // The settings and About dialogs made at start-up (never shown) and the
-    // ones each command opens; all are owned by the panel.
+    // The settings and About dialogs made just after the panel's first paint
+    // (never shown) and the ones each command opens; all are owned by the panel.
     Tfrm_set* frm_set = nullptr;
     Tfrm_about* frm_about = nullptr;
-    void createStartupDialogs();
 
     // Controls, named as the rest of the program knows them.
     TitleStrip* titleStrip = nullptr;
@@ -165,7 +164,9 @@ private:
     Tfrm_set* newSettingsDialog();
     void openSettingsDialog(bool focusCategoryName);
     void switchCategoryByKey(int step);
-    void receiveAnnouncements(const QStringList& titles, const QStringList& links);
+    void createStartupDialogs();
+    // Takes the announcements of a fetch that has ended since the last tick.
+    void receiveFinishedFetch();
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 
     shell::Platform& platform_;
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;
+    bool startupDialogsRequested_ = false;
     DockingController* docking_ = nullptr;
 };
 

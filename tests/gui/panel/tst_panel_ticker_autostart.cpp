@@ -7,6 +7,7 @@
 #include "ui/PanelStatusBar.h"
 #include "ui/TitleStrip.h"
 #include "ui/u_set.h"
+#include "unit/announcements/support/TestHttpServer.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -32,6 +33,7 @@ class PanelTickerAutostartTest : public QObject {
 
 private Q_SLOTS:
     void announcementsRotateAndOpenOnlyWebLinks();
+    void aFeedFetchedAtOneTickShowsFromTheNext();
     void autostartBoxFollowsTheEntry();
     void anEntryThatCannotBeRewrittenStartsWithoutAnErrorBox();
 };
@@ -52,6 +54,33 @@ void PanelTickerAutostartTest::announcementsRotateAndOpenOnlyWebLinks()
     QCOMPARE(fixture.platform.opened,
              (QStringList{"http://a.example", "www.c.example", "http://a.example", "http://a.example", "www.c.example",
                           "http://a.example", "http://a.example"}));
+}
+
+void PanelTickerAutostartTest::aFeedFetchedAtOneTickShowsFromTheNext()
+{
+    using tolvane::announcements::testing::httpResponse;
+    using tolvane::announcements::testing::Reply;
+    tolvane::announcements::testing::TestHttpServer server(
+        [](const QByteArray&, int) { return Reply{httpResponse(200, "[gg]\r\nA=http://a.example\r\nB=www.b\r\n")}; });
+    PanelFixture fixture;
+    fixture.feedUrl = server.url();
+    auto& panel = fixture.panel();
+    panel.Timer3.stop();
+
+    panel.Timer3Timer();
+    // The fetch has ended once its saved copy is written; the line stays
+    // empty until the next tick takes the fetch up.
+    QVERIFY(QTest::qWaitFor([&fixture] { return QFile::exists(fixture.path("dresk.ini")); }, 10000));
+    QTest::qWait(200);
+    QCOMPARE(panel.sp->panelText(1), QString());
+
+    QStringList shown;
+    for (int tick = 0; tick < 3; ++tick) {
+        panel.Timer3Timer();
+        shown << panel.sp->panelText(1);
+    }
+    QCOMPARE(shown, (QStringList{"A", "B", "A"}));
+    QCOMPARE(server.requests().size(), size_t{1});
 }
 
 void PanelTickerAutostartTest::autostartBoxFollowsTheEntry()

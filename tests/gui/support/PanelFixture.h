@@ -39,8 +39,7 @@ public:
         if (!panel_)
             panel_ = std::make_unique<ui::Tfrm_panel>(
                 platform, windowSystem,
-                ui::PanelEnvironment{path(QStringLiteral("tolvane")), directory_.path() + QLatin1Char('/'),
-                                     QStringLiteral("http://127.0.0.1:9/gg/dresk.txt"),
+                ui::PanelEnvironment{path(QStringLiteral("tolvane")), directory_.path() + QLatin1Char('/'), feedUrl,
                                      [this] { return directory_.path() + QLatin1Char('/'); }});
         return *panel_;
     }
@@ -69,6 +68,9 @@ public:
 
     FakePlatform platform;
     FakeWindowSystem windowSystem;
+    // Where the panel fetches its announcements; nothing listens there
+    // unless a test sets a server of its own before the panel is made.
+    QString feedUrl = QStringLiteral("http://127.0.0.1:9/gg/dresk.txt");
 
 private:
     QTemporaryDir directory_;

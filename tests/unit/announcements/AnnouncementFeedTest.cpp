@@ -3,10 +3,9 @@
 #include "support/TestHttpServer.h"
 
 #include <QCoreApplication>
-#include <QSignalSpy>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -21,41 +20,37 @@ using testing::httpResponse;
 using testing::Reply;
 using testing::TestHttpServer;
 
-struct Finished {
-    QStringList titles;
-    QStringList links;
-    bool onOwnThread;
-};
-
-// Runs the event loop until the feed reports; nullopt when it never does.
-std::optional<Finished> waitForAttempt(AnnouncementFeed& feed)
+// Runs the event loop until the feed's attempt has ended and takes it;
+// nullopt when it never ends.
+std::optional<Announcements> waitForAttempt(AnnouncementFeed& feed)
 {
-    // The spy records on the emitting thread; this notes which thread that is.
-    bool onOwnThread = false;
-    const auto connection = QObject::connect(
-        &feed, &AnnouncementFeed::attemptFinished, &feed,
-        [&] { onOwnThread = QThread::currentThread() == feed.thread(); }, Qt::DirectConnection);
-    QSignalSpy finished(&feed, &AnnouncementFeed::attemptFinished);
-    const bool reported = finished.wait(20000);
-    QObject::disconnect(connection);
-    if (!reported)
+    std::optional<Announcements> finished;
+    if (!QTest::qWaitFor([&] { return (finished = feed.takeFinishedAttempt()).has_value(); }, 20000))
         return std::nullopt;
-    return Finished{finished[0][0].toStringList(), finished[0][1].toStringList(), onOwnThread};
+    return finished;
 }
 
-TEST(AnnouncementFeed, DeliversTitlesAndLinksOnItsOwnThread)
+TEST(AnnouncementFeed, DeliversTitlesAndLinksWhenTakenAndNotBefore)
 {
     TestHttpServer server(
         [](const QByteArray&, int) { return Reply{httpResponse(200, "[gg]\r\nA=http://a\r\nB=www.b\r\n")}; });
     QTemporaryDir dir;
     AnnouncementFeed feed(server.url(), [&dir] { return dir.path(); });
     ASSERT_TRUE(feed.startAttempt());
+    // The saved copy is written before the attempt ends; from then on the
+    // attempt waits, still counted as running, until it is taken.
+    ASSERT_TRUE(QTest::qWaitFor([&dir] { return QFile::exists(dir.filePath("dresk.ini")); }, 20000));
+    QTest::qWait(200);
+    EXPECT_TRUE(feed.attemptRunning());
+    EXPECT_FALSE(feed.startAttempt()) << "an attempt not yet taken must not be overlapped";
+
     const auto finished = waitForAttempt(feed);
     ASSERT_TRUE(finished);
-    EXPECT_TRUE(finished->onOwnThread);
     EXPECT_EQ(finished->titles, (QStringList{"A", "B"}));
     EXPECT_EQ(finished->links, (QStringList{"http://a", "www.b"}));
     EXPECT_FALSE(feed.attemptRunning());
+    EXPECT_FALSE(feed.takeFinishedAttempt()) << "an attempt is taken once";
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(AnnouncementFeed, HungServerFailsWhileTheEventLoopKeepsRunning)

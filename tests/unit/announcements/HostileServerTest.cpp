@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,10 +176,11 @@ FeedRun runThroughFeed(TestHttpServer& server)
     const PeakMemoryGrowth growth;
     {
         AnnouncementFeed feed(server.url(), [&dir] { return dir.path(); });
-        QSignalSpy finished(&feed, &AnnouncementFeed::attemptFinished);
-        if (feed.startAttempt() && finished.wait(15000)) {
+        std::optional<Announcements> finished;
+        if (feed.startAttempt()
+            && QTest::qWaitFor([&] { return (finished = feed.takeFinishedAttempt()).has_value(); }, 15000)) {
             run.ended = true;
-            run.titles = finished[0][0].toStringList();
+            run.titles = finished->titles;
         }
     }
     run.memoryGrowthKiB = growth.kib();

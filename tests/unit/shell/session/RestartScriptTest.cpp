@@ -31,7 +31,7 @@ TEST(ShellQuote, QuotesEveryCharacterForSh)
 }
 
 constexpr const char* kPause =
-    "i=0; while kill -0 4321 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n";
+    "sleep 1 & i=0; while kill -0 4321 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i+1)); done; wait\n";
 
 TEST(RestartScriptText, FiveLinesForAnOrdinaryPath)
 {
@@ -48,7 +48,7 @@ TEST(RestartScriptText, HostilePathStaysOneQuotedWord)
 {
     const QString text = restartScriptText(QStringLiteral("/opt/a b'$(id)`q\\\n\"/tolvane"), 4321);
     EXPECT_TRUE(
-        text.endsWith(QStringLiteral("; sleep 1\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
+        text.endsWith(QStringLiteral("; wait\n'/opt/a b'\\''$(id)`q\\\n\"/tolvane' "
                                      "</dev/null >/dev/null 2>&1 &\nexit\n")))
         << text.toStdString();
 }
