@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 import unittest
 from pathlib import Path
 
@@ -123,6 +124,9 @@ class LanguageChecks:
         self.session.key("Escape")
         harness.wait_until(lambda: window not in self.session.windows_of(self.program.process.pid), 5,
                            what="window closed by Escape")
+        # A click that follows the close of a dialog within a moment can go
+        # unseen while the window manager restacks; a hand is never that quick.
+        time.sleep(0.5)
 
     def test_every_screen_speaks_the_language_of_the_locale(self):
         texts = self.TEXTS

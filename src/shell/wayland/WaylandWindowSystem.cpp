@@ -126,10 +126,10 @@ QString WaylandWindowSystem::beginLaunch(const LaunchDescription& program)
     QWindow* window = panel_ != nullptr ? panel_->windowHandle() : nullptr;
     QString token =
         activationTokens_->request(program.applicationId, window != nullptr ? Connection::surfaceOf(window) : nullptr);
-    if (panelSurface_ != nullptr) {
-        panelSurface_->takeKeyboard(false);
+    // Where the panel takes the keyboard only while worked, it gives it back
+    // now; on demand, the program's window takes it by the token.
+    if (panelSurface_ != nullptr)
         panelSurface_->takeKeyboard(keyboardOnDemand_);
-    }
     return token;
 }
 

@@ -23,10 +23,10 @@ class PointerTracker;
 // compositor tells a client no positions, so the panel's position is the one
 // last given, and the pointer is known only over the program's own surfaces
 // (PointerTracker.h). The panel may take the keyboard on demand, as a click
-// gives it, and gives it back when it starts a program, so that the
-// program's window may take it; where the compositor gives a surface that
-// may take the keyboard the keyboard for good (sway 1.7), the panel takes it
-// only from a press on it until the pointer leaves it.
+// gives it, and the program it starts takes it by its activation token;
+// where the compositor gives a surface that may take the keyboard the
+// keyboard for good (sway 1.7), the panel takes it only from a press on it
+// until the pointer leaves it or it starts a program.
 // Needs the QApplication on the wayland platform with
 // QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
 class WaylandWindowSystem : public WindowSystem {
