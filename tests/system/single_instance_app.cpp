@@ -6,6 +6,7 @@
 //   started PID ID TOKEN  the first instance's process id, DESKTOP_STARTUP_ID and
 //                         XDG_ACTIVATION_TOKEN
 //   handed ID TOKEN       the ids of a second start, handed over to the first
+//   shown                 its window's first frame is on the screen
 //   active                its window became the active one
 //   key TEXT              a key typed into its window
 // ("-" stands for an id that was not given).
@@ -94,9 +95,13 @@ void comeForward(QWidget* window, const QString& startupId, const QString& token
     window->windowHandle()->requestActivate();
 }
 
-class ActivateWhenExposed : public QObject {
+// Records the window's first frame and, where asked, then asks for the
+// window to be activated with the token the program was given, as GTK shows
+// its first window on Wayland: before its first frame the compositor has no
+// window to activate.
+class FirstFrame : public QObject {
 public:
-    using QObject::QObject;
+    FirstFrame(QObject* parent, bool activate) : QObject(parent), activate_(activate) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -104,11 +109,15 @@ protected:
         auto* window = static_cast<QWindow*>(watched);
         if (event->type() == QEvent::Expose && window->isExposed()) {
             window->removeEventFilter(this);
-            // After the first frame, when the compositor has a window to activate.
-            QTimer::singleShot(200, window, [window] { window->requestActivate(); });
+            record(QStringLiteral("shown"));
+            if (activate_)
+                QTimer::singleShot(200, window, [window] { window->requestActivate(); });
         }
         return false;
     }
+
+private:
+    bool activate_;
 };
 
 class Window : public QWidget {
@@ -156,11 +165,9 @@ int main(int argc, char** argv)
         if (window.windowHandle()->isActive())
             record(QStringLiteral("active"));
     });
-    // As GTK shows its first window on Wayland: once it is on the screen, it
-    // asks to be activated with the token it was given.
-    if (QGuiApplication::platformName() == QLatin1String("wayland")
-        && !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN"))
-        window.windowHandle()->installEventFilter(new ActivateWhenExposed(&window));
+    window.windowHandle()->installEventFilter(
+        new FirstFrame(&window, QGuiApplication::platformName() == QLatin1String("wayland")
+                                    && !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN")));
     if (maximized)
         window.showMaximized();
     else

@@ -105,8 +105,7 @@ class LaunchFocusChecks:
         other = self.targets / "other.record"
         self.session.start([APP, str(other), self.instance("other"), *self.EDITOR_ARGUMENTS])
         self.addCleanup(self.end_program, other)
-        harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(other)), 10,
-                           what="the other program started")
+        self.wait_for_line(other, "shown")
         self.make_active(self.instance("other"), other)
         before = len(self.lines(record))
 
@@ -138,8 +137,7 @@ class KeyboardToOtherWindowsChecks:
         record = self.targets / "editor.record"
         self.session.start([APP, str(record), self.instance("editor"), *self.EDITOR_ARGUMENTS])
         self.addCleanup(self.end_program, record)
-        harness.wait_until(lambda: any(line.startswith("started ") for line in self.lines(record)), 10,
-                           what="the editor started")
+        self.wait_for_line(record, "shown")
 
         self.click_window(self.instance("editor"))
         self.session.key("a", "b")

@@ -16,7 +16,7 @@ stories share one."""
 import harness
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
-from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks, X11LaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -85,14 +85,6 @@ class NestedLaunchFocusChecks(LayerShellLaunchFocusChecks):
 
     def make_active(self, title, record):
         self.wait_for_line(record, "active")
-
-
-class GnomeShellLaunchFocusTest(X11LaunchFocusChecks, NestedWaylandSessionTest):
-    """The panel, through XWayland, starts a Wayland program with its
-    startup-notification id, which GNOME Shell takes as an activation token.
-    The other program is an XWayland one, found and clicked on the X display."""
-
-    APP_ENVIRONMENT = ("QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=tolvane-wayland")
 
 
 class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks, KWinNativeSessionTest):

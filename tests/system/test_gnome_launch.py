@@ -1,0 +1,21 @@
+"""The launch stories of test_launch_focus.py under GNOME on Wayland: GNOME
+Shell runs nested in a private Xvfb, the panel is an X11 client of its
+XWayland display and starts a Wayland program. A run of its own: a nested
+GNOME Shell session that started Wayland programs disturbs the popups of a
+later nested KWin session in the same run."""
+
+import harness
+from panel import NestedWaylandSessionTest
+from test_launch_focus import X11LaunchFocusChecks
+
+
+class GnomeShellLaunchFocusTest(X11LaunchFocusChecks, NestedWaylandSessionTest):
+    """The panel, through XWayland, starts a Wayland program with its
+    startup-notification id, which GNOME Shell takes as an activation token.
+    The other program is an XWayland one, found and clicked on the X display."""
+
+    APP_ENVIRONMENT = ("QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=tolvane-wayland")
+
+
+if __name__ == "__main__":
+    harness.main_isolated()
