@@ -2,28 +2,19 @@
 
 #include "shell/Log.h"
 #include "shell/StartupNotification.h"
+#include "shell/x11/XcbAtom.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <qpa/qplatformnativeinterface.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <stdexcept>
 
 namespace tolvane::shell {
 
 namespace {
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, static_cast<uint16_t>(name.size()), name.data()), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // The X server time of the user's last click or key, which Qt keeps.
 quint32 userTime()
@@ -38,30 +29,40 @@ quint32 userTime()
 
 }  // namespace
 
-X11StartupNotifier::X11StartupNotifier(xcb_connection_t* connection) : connection_(connection)
+X11StartupNotifier::X11StartupNotifier(xcb_connection_t* connection) : connection_(connection) {}
+
+X11StartupNotifier::~X11StartupNotifier()
+{
+    if (sender_ != 0)
+        xcb_destroy_window(connection_, sender_);
+}
+
+bool X11StartupNotifier::ready()
 {
     if (connection_ == nullptr)
-        return;
-    begin_ = atomNamed(connection_, "_NET_STARTUP_INFO_BEGIN");
-    more_ = atomNamed(connection_, "_NET_STARTUP_INFO");
+        return false;
+    if (sender_ != 0)
+        return true;
+    try {
+        begin_ = internAtom(connection_, "_NET_STARTUP_INFO_BEGIN");
+        more_ = internAtom(connection_, "_NET_STARTUP_INFO");
+    } catch (const std::runtime_error& error) {
+        qCWarning(lcShell, "No launch feedback: %s", error.what());
+        return false;
+    }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     // The protocol sends each message from a window of the sender's own,
     // which is never shown.
     sender_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, sender_, root_, -100, -100, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-}
-
-X11StartupNotifier::~X11StartupNotifier()
-{
-    if (connection_ != nullptr)
-        xcb_destroy_window(connection_, sender_);
+    return true;
 }
 
 QString X11StartupNotifier::beginLaunch(const LaunchDescription& program)
 {
     // A sequence the program never ends would keep the busy cursor up.
-    if (connection_ == nullptr || !program.endsFeedback || begin_ == XCB_ATOM_NONE || more_ == XCB_ATOM_NONE)
+    if (!program.endsFeedback || !ready())
         return {};
     QString id = startupId(QCoreApplication::applicationPid(), ++launches_, userTime());
     QList<QPair<QByteArray, QString>> keys = {{"ID", id}, {"NAME", program.name}, {"SCREEN", QStringLiteral("0")}};
@@ -80,7 +81,7 @@ QString X11StartupNotifier::beginLaunch(const LaunchDescription& program)
 
 void X11StartupNotifier::launchFailed(const QString& id)
 {
-    if (connection_ != nullptr)
+    if (ready())
         send(startupMessage("remove", {{"ID", id}}));
 }
 

@@ -13,7 +13,9 @@ namespace tolvane::shell {
 // is a startup-notification sequence broadcast to the root window, its id
 // carrying the X server time of the user's last click or key. Only a program
 // that ends its sequence itself gets one; a sequence it does not end is ended
-// after kFallbackEndMs, as a window manager would time it out.
+// after kFallbackEndMs, as a window manager would time it out. What the
+// messages need of the X server is asked for at the first launch, not at
+// start-up.
 class X11StartupNotifier : public QObject, public LaunchFeedback {
 public:
     static constexpr int kFallbackEndMs = 30'000;
@@ -26,6 +28,8 @@ public:
     void launchFailed(const QString& id) override;
 
 private:
+    // False when the X server cannot take startup notification.
+    bool ready();
     void send(const QByteArray& message);
 
     xcb_connection_t* connection_;

@@ -1,6 +1,7 @@
 #include "shell/x11/X11WindowSystem.h"
 
 #include "shell/Log.h"
+#include "shell/x11/XcbAtom.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <string_view>
 
 namespace tolvane::shell {
@@ -33,16 +33,6 @@ template <typename Reply>
 ReplyPtr<Reply> owned(Reply* reply)
 {
     return ReplyPtr<Reply>(reply, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, false, static_cast<uint16_t>(name.size()), name.data());
-    const auto reply = owned(xcb_intern_atom_reply(connection, cookie, nullptr));
-    if (!reply)
-        throw std::runtime_error("The X server did not answer for atom " + std::string(name));
-    return reply->atom;
 }
 
 xcb_connection_t* x11Connection()
