@@ -15,7 +15,7 @@
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
-#include "shell/WindowSystemChoice.h"
+#include "windowsystem/WindowSystemChoice.h"
 #include "ui/LaunchButton.h"
 #include "ui/u_main.h"
 
@@ -53,7 +53,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    const tolvane::shell::WindowSystemKind windowSystemKind = tolvane::shell::chooseWindowSystem();
+    const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     tolvane::shell::ensureIconTheme();
@@ -74,8 +74,8 @@ int main(int argc, char* argv[])
     }
 
     tolvane::shell::LinuxPlatform platform;
-    const std::unique_ptr<tolvane::shell::WindowSystem> windowSystem =
-        tolvane::shell::makeWindowSystem(windowSystemKind);
+    const std::unique_ptr<tolvane::windowsystem::WindowSystem> windowSystem =
+        tolvane::windowsystem::makeWindowSystem(windowSystemKind);
     tolvane::ui::Tfrm_panel panel(platform, *windowSystem,
                                   {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
                                    QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});

@@ -6,8 +6,8 @@
 #include "shell/RestartScript.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
-#include "shell/WindowSystemChoice.h"
-#include "shell/WindowSystemDecision.h"
+#include "windowsystem/WindowSystemChoice.h"
+#include "windowsystem/WindowSystemDecision.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/u_main.h"
 
@@ -47,7 +47,7 @@ QString helpText(const tolvane::shell::DataLocation& location, const tolvane::sh
         "panels a layer shell (sway, KDE Plasma, Hyprland and other wlroots-based\n"
         "compositors), else an X11 client (under GNOME and weston through\n"
         "XWayland). TOLVANE_PLATFORM=x11 or =wayland makes the choice.\n");
-    const tolvane::shell::WindowSystemDecision decision = tolvane::shell::sessionWindowSystem();
+    const tolvane::windowsystem::WindowSystemDecision decision = tolvane::windowsystem::sessionWindowSystem();
     text += QStringLiteral("This session would run it as %1: %2.\n").arg(decision.name, decision.reason);
     text += QStringLiteral("It would speak %1: %2.\n\n").arg(language.name, language.reason);
     if (location.directory.isEmpty())
@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    const tolvane::shell::WindowSystemKind windowSystemKind = tolvane::shell::chooseWindowSystem();
+    const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // The ids of the panel's own launch (Qt has ended its feedback by now)
@@ -126,9 +126,9 @@ int main(int argc, char* argv[])
         return *claim.endWith;
 
     tolvane::shell::LinuxPlatform platform;
-    std::unique_ptr<tolvane::shell::WindowSystem> windowSystem;
+    std::unique_ptr<tolvane::windowsystem::WindowSystem> windowSystem;
     try {
-        windowSystem = tolvane::shell::makeWindowSystem(windowSystemKind);
+        windowSystem = tolvane::windowsystem::makeWindowSystem(windowSystemKind);
         platform.setLaunchFeedback(windowSystem.get());
     } catch (const std::runtime_error& e) {
         platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));

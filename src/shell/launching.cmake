@@ -2,7 +2,6 @@
 target_sources(tolvane_shell PRIVATE
   DesktopEntry.h DesktopEntry.cpp
   InstalledApplications.h InstalledApplications.cpp
-  StartupNotification.h StartupNotification.cpp
   LaunchFeedback.h
   GioLaunchContext.h GioLaunchContext.cpp
   TargetOpener.h TargetOpener.cpp

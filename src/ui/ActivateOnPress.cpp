@@ -6,7 +6,7 @@
 
 namespace tolvane::ui {
 
-ActivateOnPress::ActivateOnPress(QWidget* window, shell::WindowSystem& windowSystem)
+ActivateOnPress::ActivateOnPress(QWidget* window, windowsystem::WindowSystem& windowSystem)
     : QObject(window), window_(window), windowSystem_(windowSystem)
 {
     window->winId();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WindowSystem.h"
+#include "windowsystem/WindowSystem.h"
 
 #include <QObject>
 
@@ -17,14 +17,14 @@ class ActivateOnPress : public QObject {
 public:
     // Creates the window's native window if it has none yet; the watcher is
     // the window's child.
-    ActivateOnPress(QWidget* window, shell::WindowSystem& windowSystem);
+    ActivateOnPress(QWidget* window, windowsystem::WindowSystem& windowSystem);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* window_;
-    shell::WindowSystem& windowSystem_;
+    windowsystem::WindowSystem& windowSystem_;
 };
 
 }  // namespace tolvane::ui

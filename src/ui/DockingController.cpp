@@ -1,6 +1,7 @@
 #include "ui/DockingController.h"
 
 #include "ui/PointerAnswer.h"
+#include "ui/TitleStrip.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,12 +10,10 @@
 
 namespace tolvane::ui {
 
-DockingController::DockingController(QWidget* panel, QTimer& revealTimer, QTimer& hideTimer,
-                                     shell::WindowSystem& windowSystem, std::function<bool()> held,
-                                     std::function<QString(const QPoint&)> topLevelNameAt)
-    : QObject(panel), panel_(panel), revealTimer_(revealTimer), hideTimer_(hideTimer), windowSystem_(windowSystem),
-      held_(std::move(held)), topLevelNameAt_(std::move(topLevelNameAt)),
-      pointer_(new PointerAnswer(this, windowSystem))
+DockingController::DockingController(QWidget* panel, const TitleStrip& titleStrip, QTimer& revealTimer,
+                                     QTimer& hideTimer, windowsystem::WindowSystem& windowSystem)
+    : QObject(panel), panel_(panel), titleStrip_(titleStrip), revealTimer_(revealTimer), hideTimer_(hideTimer),
+      windowSystem_(windowSystem), pointer_(new PointerAnswer(this, windowSystem))
 {
     connect(pointer_, &PointerAnswer::mayHaveArrived, this, &DockingController::wake);
     const auto watchScreen = [this](const QScreen* screen) {
@@ -45,14 +44,21 @@ void DockingController::moveTo(const QPoint& position)
 bool DockingController::pointerOverPanel()
 {
     const std::optional<QPoint> point = pointer_->pointerPoint();
-    return point && topLevelNameAt_(*point) == panel_->objectName();
+    return point && TopLevelNameAt(*point) == panel_->objectName();
+}
+
+QString DockingController::TopLevelNameAt(const QPoint& point) const
+{
+    const QWidget* window = windowSystem_.topLevelAt(point);
+    return window != nullptr ? window->objectName() : QString();
 }
 
 docking::DockingInput DockingController::input(bool pointerOver) const
 {
     const QRect outer = outerGeometry();
     return {
-        windowSystem_.screenLayout(), {outer.left(), outer.top(), outer.width(), outer.height()}, pointerOver, held_()};
+        windowSystem_.screenLayout(), {outer.left(), outer.top(), outer.width(), outer.height()}, pointerOver,
+            titleStrip_.isDragging()};
 }
 
 void DockingController::revealTick()

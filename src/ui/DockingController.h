@@ -1,12 +1,10 @@
 #pragma once
 
 #include "docking/DockingMachine.h"
-#include "shell/WindowSystem.h"
+#include "windowsystem/WindowSystem.h"
 
 #include <QObject>
 #include <QRect>
-
-#include <functional>
 
 class QTimer;
 class QWidget;
@@ -14,6 +12,7 @@ class QWidget;
 namespace tolvane::ui {
 
 class PointerAnswer;
+class TitleStrip;
 
 // Edge docking of the panel: runs the docking state machine on the ticks of
 // the panel's reveal and hide timers, with the panel's position and the
@@ -31,11 +30,9 @@ class DockingController : public QObject {
     Q_OBJECT
 public:
     // The hide timer runs while the hide step flag is set; the controller
-    // starts and stops both. `held` tells whether the user holds the panel
-    // by its title strip; `topLevelNameAt` names the program's top-level
-    // window at a point.
-    DockingController(QWidget* panel, QTimer& revealTimer, QTimer& hideTimer, shell::WindowSystem& windowSystem,
-                      std::function<bool()> held, std::function<QString(const QPoint&)> topLevelNameAt);
+    // starts and stops both. The user holds the panel by its title strip.
+    DockingController(QWidget* panel, const TitleStrip& titleStrip, QTimer& revealTimer, QTimer& hideTimer,
+                      windowsystem::WindowSystem& windowSystem);
 
     void revealTick();
     void hideTick();
@@ -44,6 +41,8 @@ public:
     void comeForward();
 
     bool pointerOverPanel();
+    // The Name of the program's top-level window under a point, or empty.
+    QString TopLevelNameAt(const QPoint& point) const;
     bool hideStepEnabled() const { return machine_.hideStepEnabled(); }
 
     // The panel's outer rectangle, its corner where the window system has it.
@@ -59,11 +58,10 @@ private:
     void apply(const docking::TickResult& result);
 
     QWidget* panel_;
+    const TitleStrip& titleStrip_;
     QTimer& revealTimer_;
     QTimer& hideTimer_;
-    shell::WindowSystem& windowSystem_;
-    std::function<bool()> held_;
-    std::function<QString(const QPoint&)> topLevelNameAt_;
+    windowsystem::WindowSystem& windowSystem_;
     PointerAnswer* pointer_;
     docking::DockingMachine machine_;
 };

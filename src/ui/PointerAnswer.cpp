@@ -23,7 +23,7 @@ std::optional<docking::Point> toDocking(const std::optional<QPoint>& point)
 
 }  // namespace
 
-PointerAnswer::PointerAnswer(QObject* parent, shell::WindowSystem& windowSystem)
+PointerAnswer::PointerAnswer(QObject* parent, windowsystem::WindowSystem& windowSystem)
     : QObject(parent), windowSystem_(windowSystem), enterNeedsMotion_(windowSystem.pointerTraits().enterNeedsMotion)
 {
     QCoreApplication::instance()->installEventFilter(this);
@@ -31,7 +31,7 @@ PointerAnswer::PointerAnswer(QObject* parent, shell::WindowSystem& windowSystem)
 
 std::optional<QPoint> PointerAnswer::pointerPoint()
 {
-    const shell::PointerTraits traits = windowSystem_.pointerTraits();
+    const windowsystem::PointerTraits traits = windowSystem_.pointerTraits();
     const std::optional<QPoint> reading = windowSystem_.cursorPos();
     // The first reading may be one kept from before the program started.
     if (lastReading_ && *lastReading_ != reading)

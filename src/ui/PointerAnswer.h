@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WindowSystem.h"
+#include "windowsystem/WindowSystem.h"
 
 #include <QObject>
 #include <QPoint>
@@ -49,7 +49,7 @@ namespace tolvane::ui {
 class PointerAnswer : public QObject {
     Q_OBJECT
 public:
-    PointerAnswer(QObject* parent, shell::WindowSystem& windowSystem);
+    PointerAnswer(QObject* parent, windowsystem::WindowSystem& windowSystem);
 
     // The point to look at for the program's window under the pointer, or
     // nothing when the pointer is elsewhere.
@@ -81,7 +81,7 @@ private:
     static bool leftForPopup(const QObject* window);
     bool onWindowNeverEntered(const std::optional<QPoint>& reading) const;
 
-    shell::WindowSystem& windowSystem_;
+    windowsystem::WindowSystem& windowSystem_;
     bool enterNeedsMotion_;
     QSet<QObject*> windowsEntered_;
     QSet<QObject*> windowsEverEntered_;

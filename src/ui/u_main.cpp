@@ -58,7 +58,7 @@ QStringList localFilesOf(const QMimeData* data)
 
 }  // namespace
 
-Tfrm_panel::Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSystem, PanelEnvironment environment)
+Tfrm_panel::Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& windowSystem, PanelEnvironment environment)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), platform_(platform), windowSystem_(windowSystem),
       environment_(std::move(environment))
 {
@@ -75,9 +75,7 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSys
     Timer1.start(500);
     Timer2.start(500);
     Timer3.start(5000);
-    docking_ = new DockingController(
-        this, Timer1, Timer2, windowSystem_, [this] { return titleStrip->isDragging(); },
-        [this](const QPoint& point) { return TopLevelNameAt(point); });
+    docking_ = new DockingController(this, *titleStrip, Timer1, Timer2, windowSystem_);
 
     guarded(platform_, [this] { FormCreate(); });
 }
@@ -564,12 +562,6 @@ void Tfrm_panel::dropEvent(QDropEvent* event)
 }
 
 // ---- edge docking -----------------------------------------------------------
-
-QString Tfrm_panel::TopLevelNameAt(const QPoint& point) const
-{
-    const QWidget* window = windowSystem_.topLevelAt(point);
-    return window != nullptr ? window->objectName() : QString();
-}
 
 void Tfrm_panel::moveEvent(QMoveEvent* event)
 {

@@ -4,7 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "shell/Platform.h"
 #include "shell/RestartScript.h"
-#include "shell/WindowSystem.h"
+#include "windowsystem/WindowSystem.h"
 
 #include <QIcon>
 #include <QList>
@@ -55,7 +55,7 @@ public:
     static inline const QString kRestartScriptName = shell::kRestartScriptName;
 
     // Lays the window out and runs FormCreate; the caller shows it.
-    Tfrm_panel(shell::Platform& platform, shell::WindowSystem& windowSystem, PanelEnvironment environment);
+    Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& windowSystem, PanelEnvironment environment);
     ~Tfrm_panel() override;
 
     // The settings and About dialogs made just after the panel's first paint
@@ -128,7 +128,6 @@ public:
 
     void Timer1Timer();
     void Timer2Timer();
-    QString TopLevelNameAt(const QPoint& point) const;
 
     void Timer3Timer();
     void FetchAnnouncements();
@@ -170,7 +169,7 @@ private:
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
 
     shell::Platform& platform_;
-    shell::WindowSystem& windowSystem_;
+    windowsystem::WindowSystem& windowSystem_;
     PanelEnvironment environment_;
     std::unique_ptr<catalogue::Catalogue> PanelCatalogue;
     std::unique_ptr<announcements::AnnouncementFeed> feed_;

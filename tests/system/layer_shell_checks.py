@@ -20,7 +20,7 @@ from targets import Recorder, tool_in_a_folder
 class LayerShellPanel:
     """What the stories ask of a test with self.session, self.program and
     self.targets, the pointer away from the panel at its start and the
-    tolvane.shell log at the info level."""
+    tolvane.windowsystem log at the info level."""
 
     @contextlib.contextmanager
     def running(self):
@@ -227,3 +227,104 @@ class ContextMenuChecks(LayerShellPanel):
             return item
         self.assertEqual(menu.top + menu.height, panel.top)
         return menu.left, menu.top
+
+
+class OutputChecks(LayerShellPanel):
+    """Two outputs side by side, the second at scale 2: a layer surface lives
+    on one output, and the panel stands on the one that holds its saved
+    position, moves to another where the hand lets go of its title strip,
+    docks at the edges of its output where no output continues, and comes
+    onto the remaining output when its own goes away. Positions are global,
+    in device-independent pixels, whatever the output's scale."""
+
+    # Each output left to right: (name, Geometry in device-independent pixels, scale).
+    OUTPUTS = ()
+    # Long enough for two reveal checks and two hide steps.
+    SETTLE_SECONDS = 1.5
+
+    def repaint(self, name):
+        """Has the compositor draw an output afresh before a screenshot."""
+
+    def drawn_on(self, index):
+        """What is drawn on an output, in global device-independent pixels."""
+        name, frame, scale = self.OUTPUTS[index]
+        self.repaint(name)
+        area = self.session.drawn_area(output=name)
+        if area is None:
+            return None
+        return harness.Geometry(frame.left + area.left // scale, frame.top + area.top // scale,
+                                area.width // scale, area.height // scale)
+
+    def wait_drawn_on(self, index, expected, timeout=10):
+        harness.wait_for_reading(lambda: self.drawn_on(index), expected, timeout,
+                                 f"drawn on output {self.OUTPUTS[index][0]} not {expected}")
+
+    def start_on(self, index, left, top, drawn=None):
+        self.program.write_position(left, top)
+        self.program.start()
+        self.wait_drawn_on(index, drawn or panel_at(left, top), timeout=15)
+        self.assertIn("The panel runs as wayland", self.program.log())
+
+    def second_output_left(self):
+        return self.OUTPUTS[1][1].left
+
+    def test_stands_on_the_second_output_where_the_position_file_says(self):
+        at = (self.second_output_left() + 150, 200)
+        self.start_on(1, *at)
+        self.assertIsNone(self.drawn_on(0))
+
+    def test_carried_by_its_title_strip_onto_the_second_output_and_back_there_after_a_restart(self):
+        one, two = Recorder(self.targets, "one"), Recorder(self.targets, "two")
+        self.program.write_catalogue([("甲", [("一", one.script), ("二", two.script)])])
+        self.session.env["WAYLAND_DEBUG"] = "1"
+        self.addCleanup(self.session.env.pop, "WAYLAND_DEBUG")
+        self.start_on(0, 100, 200)
+
+        target = (self.second_output_left() + 176, 300)
+        grab = title_strip_point(panel_at(100, 200), 300)
+        self.session.drag(grab, (grab[0] + target[0] - 100, grab[1] + target[1] - 200), steps=16)
+        moved = panel_at(*target)
+        self.wait_drawn_on(1, moved)
+        self.assertIsNone(self.drawn_on(0))
+        # Sharp on the scale-2 output: the same size in device-independent
+        # pixels, drawn into buffers of twice as many pixels.
+        after_move = self.program.log().split("the panel moves to the output", 1)[-1]
+        self.assertRegex(after_move, r"wl_surface@\d+\.set_buffer_scale\(2\)")
+        self.assertRegex(after_move, rf"create_buffer\(new id wl_buffer@\d+, \d+, {2 * PANEL_WIDTH}, "
+                                     rf"{2 * PANEL_HEIGHT},")
+
+        # Moving a button restarts the panel, which saves its position first.
+        self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
+        self.program.adopt_restarted()
+        self.session.move_pointer(*POINTER_AWAY)
+        self.wait_drawn_on(1, moved, timeout=15)
+        self.assertEqual(self.program.saved_position(), target)
+        self.assertIsNone(self.drawn_on(0))
+
+    def test_docks_at_the_top_of_the_second_output(self):
+        at = (self.second_output_left() + 200, 0)
+        away = (self.second_output_left() + 500, 700)
+        self.start_on(1, *at, drawn=harness.Geometry(at[0], 0, PANEL_WIDTH, 3))
+        self.session.move_pointer(at[0] + 200, 1)
+        self.wait_drawn_on(1, panel_at(*at))
+        self.session.move_pointer(*away)
+        self.wait_drawn_on(1, harness.Geometry(at[0], 0, PANEL_WIDTH, 3))
+
+    def test_no_edge_between_the_outputs(self):
+        at = (self.second_output_left() - PANEL_WIDTH - 10, 300)
+        self.start_on(0, *at)
+        time.sleep(self.SETTLE_SECONDS)
+        self.assertEqual(self.drawn_on(0), panel_at(*at))
+
+
+class OutputRemovalChecks(OutputChecks):
+    """An output that goes away takes no panel with it."""
+
+    def test_comes_onto_the_remaining_output_when_its_own_goes_away(self):
+        self.start_on(1, self.second_output_left() + 176, 200)
+        self.remove_second_output()
+        self.wait_drawn_on(0, panel_at(176, 200))
+        self.assertTrue(self.program.running())
+
+    def remove_second_output(self):
+        raise NotImplementedError

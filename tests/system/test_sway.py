@@ -15,7 +15,7 @@ import unittest
 
 import harness
 from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
-                                LayerShellPanel, PanelCommandChecks, TitleStripDragChecks)
+                                LayerShellPanel, OutputChecks, PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
 
@@ -56,7 +56,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
             raise unittest.SkipTest("missing: " + ", ".join(missing))
         cls.session = harness.SwaySession(scale=cls.SCALE).__enter__()
         # The choice of window system is logged at the info level.
-        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
+        cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
 
     @functools.cached_property
     def targets(self):
@@ -191,6 +191,34 @@ class ScaledOutputTest(SwaySessionTest):
         self.assertRegex(protocol, r"wl_surface@\d+\.set_buffer_scale\(2\)")
         self.assertRegex(protocol, rf"create_buffer\(new id wl_buffer@\d+, \d+, {2 * PANEL_WIDTH}, "
                                    rf"{2 * PANEL_HEIGHT},")
+
+
+class TwoOutputsTest(OutputChecks, SwaySessionTest):
+    """A second output right of the first, at scale 2, as sway's
+    create_output makes one."""
+
+    SECOND = ("HEADLESS-2", harness.Geometry(harness.SCREEN_WIDTH, 0, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT), 2)
+    OUTPUTS = ((harness.SwaySession.OUTPUT, harness.Geometry(0, 0, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT), 1),
+               SECOND)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.session.swaymsg("create_output")
+        cls.configure_second_output()
+
+    @classmethod
+    def configure_second_output(cls):
+        name, frame, scale = cls.SECOND
+        cls.session.swaymsg(f"output {name} mode {frame.width * scale}x{frame.height * scale} "
+                            f"scale {scale} position {frame.left} {frame.top}")
+
+    def repaint(self, name):
+        # Sway 1.7 damages a layer surface that moves or unmaps on an output
+        # away from the layout's origin at the wrong place, so that the
+        # surface's old picture stays on the screen: the output is drawn
+        # afresh, as a command on it does.
+        self.session.swaymsg(f"output {name} enable")
 
 
 if __name__ == "__main__":

@@ -59,7 +59,7 @@ class KWinNativeSessionTest(layer_shell_checks.LayerShellPanel, NestedWaylandSes
         # The program chooses its platform itself, as in a user's session.
         cls.session.env["WAYLAND_DISPLAY"] = "tolvane-wayland"
         del cls.session.env["QT_QPA_PLATFORM"]
-        cls.session.env["QT_LOGGING_RULES"] = "tolvane.shell.info=true"
+        cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
         cls.session.read_background()
 
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WindowSystem.h"
+#include "windowsystem/WindowSystem.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -13,12 +13,12 @@ namespace tolvane::testing {
 // Records every call the windows make on the window system (but the traits,
 // which a test sets) and answers as a test sets it; the panel moves as on a window system that does what it is
 // asked, on the offscreen platform.
-class FakeWindowSystem : public shell::WindowSystem {
+class FakeWindowSystem : public windowsystem::WindowSystem {
 public:
     QStringList calls;
     std::optional<QPoint> cursor;
     int screenWidth = 1024;
-    shell::PointerTraits traits;
+    windowsystem::PointerTraits traits;
 
     QString name() const override { return QStringLiteral("fake"); }
 
@@ -48,7 +48,7 @@ public:
         return cursor;
     }
 
-    shell::PointerTraits pointerTraits() const override { return traits; }
+    windowsystem::PointerTraits pointerTraits() const override { return traits; }
 
     QWidget* topLevelAt(QPoint point) override
     {

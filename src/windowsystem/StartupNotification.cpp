@@ -1,0 +1,47 @@
+#include "windowsystem/StartupNotification.h"
+
+namespace tolvane::windowsystem {
+
+namespace {
+
+constexpr qsizetype kChunkSize = 20;
+
+QByteArray escaped(const QString& value)
+{
+    QByteArray text;
+    for (const char c : value.toUtf8()) {
+        if (c == ' ' || c == '"' || c == '\\')
+            text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace
+
+QString startupId(qint64 processId, int launchNumber, quint32 userTime)
+{
+    return QStringLiteral("tolvane-%1-%2_TIME%3").arg(processId).arg(launchNumber).arg(userTime);
+}
+
+QByteArray startupMessage(const QByteArray& kind, const QList<QPair<QByteArray, QString>>& keys)
+{
+    QByteArray message = kind + ':';
+    for (const auto& [key, value] : keys)
+        message += ' ' + key + '=' + escaped(value);
+    message += '\0';
+    return message;
+}
+
+QList<QByteArray> startupMessageChunks(const QByteArray& message)
+{
+    QList<QByteArray> chunks;
+    for (qsizetype at = 0; at < message.size(); at += kChunkSize) {
+        QByteArray chunk = message.mid(at, kChunkSize);
+        chunk.append(kChunkSize - chunk.size(), '\0');
+        chunks.append(chunk);
+    }
+    return chunks;
+}
+
+}  // namespace tolvane::windowsystem

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+struct wl_surface;
+
+namespace tolvane::windowsystem::wayland {
+
+class Connection;
+
+// Activation tokens of xdg_activation_v1 for the programs the panel starts:
+// made from the serial and seat of the user's last input, which the
+// compositor checks, and named by the program's desktop entry id. A program
+// that hands its token to the compositor with its window may come forward.
+// The surface that asks is named: some compositors (KWin) grant a token only
+// to the active surface; others (wlroots) refuse one that names a surface
+// without the keyboard, which a press on the panel gives it.
+class ActivationTokens {
+public:
+    static constexpr std::chrono::milliseconds kWaitLimit{300};
+
+    explicit ActivationTokens(const Connection& connection);
+
+    // A token, or empty where the compositor offers no activation or does not
+    // answer within kWaitLimit: the program is started all the same.
+    QString request(const QString& applicationId, wl_surface* surface) const;
+
+private:
+    const Connection& connection_;
+};
+
+}  // namespace tolvane::windowsystem::wayland

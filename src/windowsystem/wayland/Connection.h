@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class QScreen;
+class QWindow;
+struct wl_display;
+struct wl_event_queue;
+struct wl_proxy;
+struct wl_surface;
+struct wl_output;
+struct wl_seat;
+struct zwlr_layer_shell_v1;
+struct xdg_activation_v1;
+struct xdg_wm_base;
+
+namespace tolvane::windowsystem::wayland {
+
+// The program's share of Qt's Wayland connection: the globals Qt does not
+// bind for it (the layer shell, an xdg_wm_base for the layer surface's
+// popups, and xdg_activation_v1 for the programs it starts where the
+// compositor offers it) and a private event queue on which a new surface's first
+// configure is awaited. Everything else it binds lives on Qt's default
+// queue, which Qt's event loop dispatches. Needs the QApplication on the
+// wayland platform.
+class Connection {
+public:
+    // Throws std::runtime_error when Qt runs on another platform or the
+    // compositor offers no zwlr_layer_shell_v1.
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    xdg_wm_base* wmBase() const { return wmBase_; }
+    // Null where the compositor offers no activation.
+    xdg_activation_v1* activation() const { return activation_; }
+    wl_seat* seat() const;
+    // The serial of the last input event Qt received, for a popup's grab.
+    unsigned int lastInputSerial() const;
+
+    // A wrapper of proxy whose new objects are created on the private queue;
+    // destroy it with wl_proxy_wrapper_destroy.
+    wl_proxy* onPrivateQueue(void* proxy) const;
+    // Dispatches the private queue until done() holds. Throws
+    // std::runtime_error when the connection fails first.
+    void dispatchUntil(const std::function<bool()>& done) const;
+    // The same for at most `limit`; false when done() still does not hold.
+    bool dispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) const;
+    // Moves a proxy, and what it receives from now on, to Qt's queue.
+    void toDefaultQueue(void* proxy) const;
+
+    // Sends what is buffered now, since Qt's event loop may not flush soon.
+    void flush() const;
+
+    // The name of the compositor's program (its process's command name), or
+    // an empty string where the connection's peer cannot be told.
+    std::string compositorName() const;
+
+    static wl_surface* surfaceOf(QWindow* window);
+    static wl_output* outputOf(QScreen* screen);
+
+private:
+    void release();
+
+    wl_display* display_ = nullptr;
+    wl_event_queue* queue_ = nullptr;
+    zwlr_layer_shell_v1* layerShell_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
+};
+
+}  // namespace tolvane::windowsystem::wayland

@@ -1,0 +1,111 @@
+#include "windowsystem/wayland/LayerSurface.h"
+
+#include "windowsystem/Log.h"
+#include "windowsystem/wayland/Connection.h"
+#include "windowsystem/wayland/LayerShellProtocol.h"
+
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+
+#include <wayland-client.h>
+
+#include <stdexcept>
+
+namespace tolvane::windowsystem::wayland {
+
+const zwlr_layer_surface_v1_listener LayerSurface::listener_ = {&LayerSurface::onConfigure, &LayerSurface::onClosed};
+
+void LayerSurface::onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t,
+                               std::uint32_t)
+{
+    // The size is always the one asked for: the surface is anchored to at
+    // most one edge of each axis.
+    zwlr_layer_surface_v1_ack_configure(layerSurface, serial);
+    static_cast<LayerSurface*>(data)->configured_ = true;
+}
+
+void LayerSurface::onClosed(void*, zwlr_layer_surface_v1*)
+{
+    qCWarning(lcWindowSystem, "The compositor closed the panel's layer surface: its output is gone");
+}
+
+LayerSurface::LayerSurface(const Connection& connection, QWindow* window, wl_output* output, QSize size,
+                           const LayerPlacement& placement)
+    : QObject(window), connection_(connection), surface_(Connection::surfaceOf(window))
+{
+    if (surface_ == nullptr)
+        throw std::runtime_error("the panel's window has no Wayland surface");
+    auto* shell = reinterpret_cast<zwlr_layer_shell_v1*>(connection.onPrivateQueue(connection.layerShell()));
+    layerSurface_ =
+        zwlr_layer_shell_v1_get_layer_surface(shell, surface_, output, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "tolvane");
+    wl_proxy_wrapper_destroy(shell);
+    zwlr_layer_surface_v1_add_listener(layerSurface_, &listener_, this);
+
+    zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<std::uint32_t>(size.width()),
+                                   static_cast<std::uint32_t>(size.height()));
+    zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, 0);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    setPlacement(placement);
+    wl_surface_commit(surface_);
+    connection.dispatchUntil([this] { return configured_; });
+    connection.toDefaultQueue(layerSurface_);
+    window->installEventFilter(this);
+}
+
+LayerSurface::~LayerSurface()
+{
+    release();
+}
+
+void LayerSurface::release()
+{
+    if (layerSurface_ != nullptr)
+        zwlr_layer_surface_v1_destroy(layerSurface_);
+    layerSurface_ = nullptr;
+    surface_ = nullptr;
+}
+
+void LayerSurface::place(const LayerPlacement& placement)
+{
+    if (layerSurface_ == nullptr || placement == placement_)
+        return;
+    setPlacement(placement);
+    // Qt commits only when it draws; the new place needs no new picture.
+    wl_surface_commit(surface_);
+    connection_.flush();
+}
+
+void LayerSurface::takeKeyboard(bool take)
+{
+    if (layerSurface_ == nullptr || take == keyboard_)
+        return;
+    if (zwlr_layer_surface_v1_get_version(layerSurface_) < ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND) {
+        qCWarning(lcWindowSystem, "The compositor's layer shell gives a panel no keyboard on demand: keys stay elsewhere");
+        return;
+    }
+    keyboard_ = take;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
+                                                     take ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+                                                          : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    wl_surface_commit(surface_);
+    connection_.flush();
+}
+
+void LayerSurface::setPlacement(const LayerPlacement& placement)
+{
+    placement_ = placement;
+    zwlr_layer_surface_v1_set_anchor(layerSurface_, placement.anchors);
+    zwlr_layer_surface_v1_set_margin(layerSurface_, placement.top, placement.right, placement.bottom, placement.left);
+}
+
+bool LayerSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    // The role object must go before Qt destroys the surface it belongs to.
+    if (event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        release();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tolvane::windowsystem::wayland

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "windowsystem/wayland/LayerPlacement.h"
+
+#include <QObject>
+#include <QSize>
+
+class QWindow;
+struct wl_output;
+struct wl_surface;
+struct zwlr_layer_surface_v1;
+struct zwlr_layer_surface_v1_listener;
+
+namespace tolvane::windowsystem::wayland {
+
+class Connection;
+
+// A window made a layer surface on the top layer of one output: it stands
+// above the ordinary windows, pushes none of them aside (exclusive zone 0)
+// and takes the keyboard only when asked to (takeKeyboard). The window must exist natively, with
+// Qt::BypassWindowManagerHint under QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT so
+// that Qt gives it no role of its own, and must not have been shown: the role
+// is given and the first configure acknowledged before Qt draws into it. The
+// layer surface ends with the window's native surface.
+class LayerSurface : public QObject {
+public:
+    // Throws std::runtime_error when the window has no Wayland surface or the
+    // connection fails while waiting for the compositor.
+    LayerSurface(const Connection& connection, QWindow* window, wl_output* output, QSize size,
+                 const LayerPlacement& placement);
+    ~LayerSurface() override;
+
+    // Moves the surface: anchors and margins take effect at once.
+    void place(const LayerPlacement& placement);
+    const LayerPlacement& placement() const { return placement_; }
+
+    // Whether the surface may have the keyboard: on demand, as a click gives
+    // it, or not at all. Some compositors (sway 1.7) give a surface that may
+    // have it the keyboard for good, so that no other window gets keys.
+    void takeKeyboard(bool take);
+
+    zwlr_layer_surface_v1* handle() const { return layerSurface_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setPlacement(const LayerPlacement& placement);
+    void release();
+
+    static const zwlr_layer_surface_v1_listener listener_;
+    static void onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t width,
+                            std::uint32_t height);
+    static void onClosed(void* data, zwlr_layer_surface_v1* layerSurface);
+
+    const Connection& connection_;
+    wl_surface* surface_ = nullptr;
+    zwlr_layer_surface_v1* layerSurface_ = nullptr;
+    LayerPlacement placement_{0};
+    bool configured_ = false;
+    bool keyboard_ = false;
+};
+
+}  // namespace tolvane::windowsystem::wayland

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+class QWindow;
+struct xdg_popup;
+struct xdg_popup_listener;
+struct xdg_surface;
+struct xdg_surface_listener;
+
+namespace tolvane::windowsystem::wayland {
+
+class Connection;
+class LayerSurface;
+
+// A window shown as an xdg_popup of a layer surface, so that a compositor
+// which tiles every toplevel shows it beside what it was opened on: the
+// compositor keeps it on the output, gives the program's surfaces the pointer
+// and the keyboard while it is open (a popup grab) and ends it by a click
+// elsewhere, which closes the window. The window must be one Qt gives no role
+// of its own (Qt::BypassWindowManagerHint under
+// QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT). Qt gives such a window a new
+// wl_surface each time it is shown and destroys it when the window hides; each
+// one gets the popup role before Qt draws into it.
+class PopupSurface : public QObject {
+    Q_OBJECT
+public:
+    PopupSurface(const Connection& connection, QWindow* window);
+    ~PopupSurface() override;
+
+    // Where the window stands when it is next shown: its top-left corner at a
+    // point of the parent surface, at the given size. Throws
+    // std::runtime_error when the window is no Wayland window of Qt's or the
+    // connection fails while waiting for the compositor.
+    void prepare(const LayerSurface& parent, QPoint at, QSize size);
+
+    // Where the compositor put the window's top-left corner, in the parent
+    // surface's coordinates, while the window has the role.
+    std::optional<QPoint> placed() const { return placed_; }
+
+private:
+    // Connected to Qt's signals by name: a failure is logged and closes the
+    // window.
+    Q_INVOKABLE void assignRole();
+    Q_INVOKABLE void releaseRole();
+    void giveRole();
+    void followPlatformWindow();
+
+    static const xdg_surface_listener surfaceListener_;
+    static const xdg_popup_listener popupListener_;
+    static void onSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
+    static void onPopupConfigure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height);
+    static void onPopupDone(void* data, xdg_popup* popup);
+
+    const Connection& connection_;
+    QWindow* window_;
+    // Qt's platform window, whose signals tell when its wl_surface comes and goes.
+    QPointer<QObject> platformWindow_;
+    QPointer<const LayerSurface> parent_;
+    QPoint at_;
+    QSize size_;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_popup* popup_ = nullptr;
+    bool configured_ = false;
+    std::optional<QPoint> placed_;
+};
+
+}  // namespace tolvane::windowsystem::wayland

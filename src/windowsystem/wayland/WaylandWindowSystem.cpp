@@ -1,0 +1,286 @@
+#include "windowsystem/wayland/WaylandWindowSystem.h"
+
+#include "windowsystem/Log.h"
+#include "windowsystem/ScreenLayout.h"
+#include "windowsystem/wayland/ActivationTokens.h"
+#include "windowsystem/wayland/Connection.h"
+#include "windowsystem/wayland/LayerSurface.h"
+#include "windowsystem/wayland/PointerTracker.h"
+#include "windowsystem/wayland/PopupSurface.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace tolvane::windowsystem::wayland {
+
+namespace {
+
+docking::Rect toRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+std::vector<docking::Rect> outputRects(const QList<QScreen*>& screens)
+{
+    std::vector<docking::Rect> rects;
+    for (const QScreen* screen : screens)
+        rects.push_back(toRect(screen->geometry()));
+    return rects;
+}
+
+// The screen whose output a panel at the given rectangle belongs on.
+QScreen* screenFor(const QRect& panel)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = outputFor(outputRects(screens), toRect(panel));
+    return index >= 0 ? screens.at(index) : QGuiApplication::primaryScreen();
+}
+
+QWidget* widgetOf(const QWindow* window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+WaylandWindowSystem::WaylandWindowSystem()
+    : connection_(std::make_unique<Connection>()),
+      pointer_(std::make_unique<PointerTracker>(
+          *connection_, [this](const QWindow* window) { grabEnded(window); },
+          [this](const QWindow* window) { pointerLeft(window); })),
+      activationTokens_(std::make_unique<ActivationTokens>(*connection_)),
+      grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway"),
+      keyboardOnDemand_(connection_->compositorName() != "sway")
+{
+    screenRemovedConnection_ = QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qGuiApp,
+                                                [this](QScreen* screen) { screenRemoved(screen); });
+}
+
+WaylandWindowSystem::~WaylandWindowSystem()
+{
+    QObject::disconnect(screenRemovedConnection_);
+    // The layer surface belongs to the panel's window but speaks through the
+    // connection: it goes first.
+    delete panelSurface_.data();
+}
+
+QString WaylandWindowSystem::name() const
+{
+    return QStringLiteral("wayland");
+}
+
+QScreen* WaylandWindowSystem::panelScreen() const
+{
+    return panelScreen_ != nullptr ? panelScreen_.data() : QGuiApplication::primaryScreen();
+}
+
+void WaylandWindowSystem::preparePanel(QWidget* panel)
+{
+    if (panel->isVisible())
+        throw std::logic_error("preparePanel must run before the panel is shown");
+    // Without a shell role of Qt's the window can take the layer role.
+    panel->setWindowFlag(Qt::BypassWindowManagerHint, true);
+    panel_ = panel;
+    position_ = panel->pos();
+    // On its screen from the start, so that Qt draws it at that output's scale.
+    QScreen* screen = screenFor(QRect(position_, panel->frameSize()));
+    panel->setScreen(screen);
+    panel->winId();
+    standOn(screen);
+}
+
+void WaylandWindowSystem::standOn(QScreen* screen)
+{
+    panelScreen_ = screen;
+    panelSurface_ = new LayerSurface(*connection_, panel_->windowHandle(), Connection::outputOf(screen),
+                                     panel_->frameSize(),
+                                     placementFor(toRect(QRect(position_, panel_->frameSize())),
+                                                  toRect(screen->geometry())));
+    panelSurface_->takeKeyboard(keyboardOnDemand_);
+}
+
+void WaylandWindowSystem::settleOnOutput()
+{
+    // Before it is first shown the panel is placed by preparePanel.
+    if (!panel_->isVisible())
+        return;
+    QScreen* screen = screenFor(QRect(position_, panel_->frameSize()));
+    if (screen == panelScreen_)
+        return;
+    qCInfo(lcWindowSystem).noquote() << "the panel moves to the output" << screen->name();
+    moveSurfaceTo(screen);
+}
+
+void WaylandWindowSystem::moveSurfaceTo(QScreen* screen)
+{
+    // A surface takes the layer role only before its first picture: the
+    // panel's window gets a new surface, hidden and shown again, and the old
+    // role object goes before the surface it belongs to.
+    delete panelSurface_.data();
+    panel_->hide();
+    panel_->setScreen(screen);
+    panel_->move(position_);
+    panel_->show();
+    standOn(screen);
+}
+
+void WaylandWindowSystem::screenRemoved(QScreen* screen)
+{
+    if (panel_ == nullptr || panelSurface_ == nullptr || screen != panelScreen_ || !panel_->isVisible())
+        return;
+    // Qt tells of a screen's end before it moves the windows off it.
+    QList<QScreen*> remaining = QGuiApplication::screens();
+    remaining.removeAll(screen);
+    if (remaining.isEmpty())
+        return;
+    QScreen* next = remaining.contains(QGuiApplication::primaryScreen()) ? QGuiApplication::primaryScreen()
+                                                                          : remaining.first();
+    const docking::Point position = positionOnto(toRect(QRect(position_, panel_->frameSize())),
+                                                 toRect(screen->geometry()), toRect(next->geometry()));
+    qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "of the panel is gone; it moves to"
+                                     << next->name();
+    position_ = {position.x, position.y};
+    moveSurfaceTo(next);
+}
+
+void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
+{
+    if (panelSurface_ == nullptr || panel != panel_) {
+        panel->move(position);
+        return;
+    }
+    position_ = position;
+    const bool held = pointer_->grabWindow() == panel->windowHandle();
+    panelSurface_->place(placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
+    // Qt maps the pointer's surface coordinates to global ones through the
+    // window's position, which therefore follows the surface; but where the
+    // compositor gives them from the surface's place at the press while a
+    // button pressed on the panel is held, the window stays there till the
+    // grab ends.
+    if (!grabCoordinatesFromPressPlace_ || !held)
+        panel->move(position);
+    // A new surface would end the hand's hold: the panel changes output when
+    // the hand lets go.
+    if (!held)
+        settleOnOutput();
+}
+
+void WaylandWindowSystem::grabEnded(const QWindow* window)
+{
+    if (panel_ == nullptr || panelSurface_ == nullptr || window != panel_->windowHandle())
+        return;
+    panel_->move(position_);
+    settleOnOutput();
+}
+
+QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
+{
+    return panel == panel_ && panelSurface_ != nullptr ? position_ : panel->pos();
+}
+
+void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
+{
+    if (panelSurface_ != nullptr && window == panel_)
+        panelSurface_->takeKeyboard(true);
+}
+
+void WaylandWindowSystem::pointerLeft(const QWindow* window)
+{
+    if (panel_ != nullptr && panelSurface_ != nullptr && window == panel_->windowHandle())
+        panelSurface_->takeKeyboard(keyboardOnDemand_);
+}
+
+QString WaylandWindowSystem::beginLaunch(const shell::LaunchDescription& program)
+{
+    // A launch follows a press on the panel, which gave its surface the
+    // keyboard by the time the compositor sees the request, though Qt may
+    // not know yet.
+    QWindow* window = panel_ != nullptr ? panel_->windowHandle() : nullptr;
+    QString token =
+        activationTokens_->request(program.applicationId, window != nullptr ? Connection::surfaceOf(window) : nullptr);
+    // Where the panel takes the keyboard only while worked, it gives it back
+    // now; on demand, the program's window takes it by the token.
+    if (panelSurface_ != nullptr)
+        panelSurface_->takeKeyboard(keyboardOnDemand_);
+    return token;
+}
+
+void WaylandWindowSystem::launchFailed(const QString&)
+{
+    // An unused token expires with the compositor's own rules.
+}
+
+std::optional<QPoint> WaylandWindowSystem::cursorPos()
+{
+    return pointer_->point();
+}
+
+PointerTraits WaylandWindowSystem::pointerTraits() const
+{
+    // The tracker's own wl_pointer hears of every surface of the program, so a
+    // reading is the pointer's point over one of them, or nothing elsewhere.
+    return {.cursorAlwaysCurrent = true, .enterNeedsMotion = false};
+}
+
+QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
+{
+    // The compositor said which surface the pointer is in: that holds at its
+    // point whatever Qt believes of the windows' positions.
+    if (pointer_->window() != nullptr && pointer_->point() == point)
+        return widgetOf(pointer_->window());
+    // Elsewhere only the panel's place is known, since the compositor tells
+    // no client where it put a toplevel; on the top layer the panel stands
+    // above every ordinary window.
+    if (panel_ != nullptr && panel_->isVisible() && QRect(panelPosition(panel_), panel_->frameSize()).contains(point))
+        return panel_;
+    return nullptr;
+}
+
+void WaylandWindowSystem::popupMenu(QMenu* menu, QWidget* panel, QPoint at)
+{
+    if (panelSurface_ == nullptr || panel != panel_) {
+        menu->popup(at);
+        return;
+    }
+    // The popup's place is given when its role is: a menu still open is
+    // closed first.
+    menu->hide();
+    // Without a shell role of Qt's the window can take the popup role; the
+    // flag is set before the window exists, since setting it recreates one.
+    if (!menu->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        menu->setWindowFlag(Qt::BypassWindowManagerHint, true);
+    menu->winId();
+    QWindow* window = menu->windowHandle();
+    auto* popup = window->findChild<PopupSurface*>(QString(), Qt::FindDirectChildrenOnly);
+    if (popup == nullptr)
+        popup = new PopupSurface(*connection_, window);
+    try {
+        popup->prepare(*panelSurface_, at - position_, menu->sizeHint());
+    } catch (const std::runtime_error& error) {
+        qCWarning(lcWindowSystem, "The menu cannot be opened as a popup of the panel: %s", error.what());
+        return;
+    }
+    menu->popup(at);
+    // The compositor may have slid or flipped it back onto the output: Qt
+    // maps the pointer on the menu through where the window stands.
+    if (const std::optional<QPoint> placed = popup->placed())
+        menu->move(position_ + *placed);
+}
+
+docking::ScreenLayout WaylandWindowSystem::screenLayout()
+{
+    // A layer shell tells its clients nothing of the other panels' exclusive
+    // zones: the whole output is the usable area.
+    return screenLayoutAround(panelScreen(), false);
+}
+
+}  // namespace tolvane::windowsystem::wayland

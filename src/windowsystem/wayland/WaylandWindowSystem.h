@@ -1,0 +1,88 @@
+#pragma once
+
+#include "windowsystem/WindowSystem.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QSize>
+
+#include <memory>
+
+class QScreen;
+class QWindow;
+
+namespace tolvane::windowsystem::wayland {
+
+class ActivationTokens;
+class Connection;
+class LayerSurface;
+class PointerTracker;
+
+// The seam on a Wayland compositor that offers the layer shell: the panel is
+// a layer surface on the top layer of the output that holds it, placed by
+// anchors and margins (LayerPlacement.h). A layer surface stays on its
+// output: the panel moves to another output when it is put there other than
+// by the hand holding it, or when the hand lets go of it there, and when its
+// output goes away. The docking rules count from its output's frame. The
+// compositor tells a client no positions, so the panel's position is the one
+// last given, and the pointer is known only over the program's own surfaces
+// (PointerTracker.h). The panel may take the keyboard on demand, as a click
+// gives it, and the program it starts takes it by its activation token;
+// where the compositor gives a surface that may take the keyboard the
+// keyboard for good (sway 1.7), the panel takes it only from a press on it
+// until the pointer leaves it or it starts a program.
+// Needs the QApplication on the wayland platform with
+// QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
+class WaylandWindowSystem : public WindowSystem {
+public:
+    // Throws std::runtime_error when the compositor offers no layer shell.
+    WaylandWindowSystem();
+    ~WaylandWindowSystem() override;
+
+    QString name() const override;
+    void preparePanel(QWidget* panel) override;
+    void movePanel(QWidget* panel, QPoint position) override;
+    QPoint panelPosition(const QWidget* panel) override;
+    void activateOnPress(QWidget* window, unsigned long timestamp) override;
+    std::optional<QPoint> cursorPos() override;
+    PointerTraits pointerTraits() const override;
+    QWidget* topLevelAt(QPoint point) override;
+    // The menu becomes an xdg_popup of the panel's layer surface
+    // (PopupSurface.h); a menu that cannot be one is logged and not opened.
+    void popupMenu(QMenu* menu, QWidget* panel, QPoint at) override;
+    docking::ScreenLayout screenLayout() override;
+    // An activation token (ActivationTokens.h). The panel gives the keyboard
+    // back first, so that the program's window may take it.
+    QString beginLaunch(const shell::LaunchDescription& program) override;
+    void launchFailed(const QString& id) override;
+
+private:
+    QScreen* panelScreen() const;
+    // Gives the panel's window a layer surface on a screen's output.
+    void standOn(QScreen* screen);
+    // Moves the panel's surface to the output that holds it, if another.
+    void settleOnOutput();
+    void moveSurfaceTo(QScreen* screen);
+    void screenRemoved(QScreen* screen);
+    void grabEnded(const QWindow* window);
+    void pointerLeft(const QWindow* window);
+
+    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<PointerTracker> pointer_;
+    std::unique_ptr<ActivationTokens> activationTokens_;
+    QPointer<QWidget> panel_;
+    // Where the panel's surface stands (Qt's window may lag, see movePanel).
+    QPoint position_;
+    QPointer<LayerSurface> panelSurface_;
+    // The screen whose output holds the panel's surface.
+    QPointer<QScreen> panelScreen_;
+    // While a button pressed on a surface is held, sway gives the pointer's
+    // coordinates on it from where the surface stood at the press; KWin, as
+    // the protocol has it, from where it stands now.
+    bool grabCoordinatesFromPressPlace_;
+    QMetaObject::Connection screenRemovedConnection_;
+    // Whether the panel may take the keyboard on demand when nobody works it.
+    bool keyboardOnDemand_;
+};
+
+}  // namespace tolvane::windowsystem::wayland
