@@ -9,7 +9,7 @@ import tempfile
 from pathlib import Path
 
 from processes import become_subreaper, start_group, wait_until
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, private_environment
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry, XSession, private_environment
 
 
 # A cursor theme whose every cursor is one transparent pixel: sway draws the
@@ -47,15 +47,18 @@ class SwaySession(XSession):
     taken. Its seat gets a pointer from a virtual pointer helper, which moves
     it and presses its buttons as a device would. Positions are read off
     screenshots: sway lists no layer surface. Needs root (useradd). Its
-    output is SCREEN_WIDTH x SCREEN_HEIGHT device-independent pixels at any
-    scale."""
+    outputs are HEADLESS-1, HEADLESS-2, ... from left to right."""
 
     OUTPUT = "HEADLESS-1"
 
-    def __init__(self, scale=1):
+    def __init__(self, scale=1, outputs=None):
+        """outputs: the (width, height, scale) of each output, its size in
+        device-independent pixels and its scale, side by side from left to
+        right with their tops at 0; by default one output of SCREEN_WIDTH x
+        SCREEN_HEIGHT at scale."""
         super().__init__("openbox")
         self.window_manager = "sway"
-        self.scale = scale
+        self.outputs = outputs or [(SCREEN_WIDTH, SCREEN_HEIGHT, scale)]
         self._user = None
 
     def _start(self):
@@ -71,14 +74,14 @@ class SwaySession(XSession):
         runtime.mkdir(mode=0o700)
         shutil.chown(runtime, user=self._user)
         config = self.root / "sway.config"
-        config.write_text(f"output {self.OUTPUT} mode {SCREEN_WIDTH * self.scale}x{SCREEN_HEIGHT * self.scale} "
-                          f"scale {self.scale} position 0 0\n"
+        config.write_text(self._output_configuration() +
                           "xwayland disable\n"
                           f"seat * xcursor_theme {_INVISIBLE_CURSORS} 24\n", encoding="utf-8")
         cursors = _write_invisible_cursor_theme(self.root / "icons")
         self.env.update({"XCURSOR_PATH": str(cursors), "XCURSOR_THEME": _INVISIBLE_CURSORS})
         sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.root),
                     "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": "headless",
+                    "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)),
                     "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                     "XCURSOR_PATH": str(cursors)}
         with open(self.root / "wm.log", "wb") as log:
@@ -95,8 +98,32 @@ class SwaySession(XSession):
         wayland, ipc = wait_until(sockets, 30, what="sway's sockets")
         self.env.update({"WAYLAND_DISPLAY": str(wayland), "SWAYSOCK": str(ipc)})
         self.display = str(wayland)
+        self._check_outputs()
         self._start_pointer()
         self.read_background()
+
+    def _planned_outputs(self):
+        """(name, Geometry, scale) of each output as asked, from left to right."""
+        planned, left = [], 0
+        for number, (width, height, scale) in enumerate(self.outputs, start=1):
+            planned.append((f"HEADLESS-{number}", Geometry(left, 0, width, height), scale))
+            left += width
+        return planned
+
+    def _output_configuration(self):
+        """The sway configuration lines that give each headless output its
+        mode in device pixels, its scale and its place."""
+        return "".join(f"output {name} mode {round(area.width * scale)}x{round(area.height * scale)} "
+                       f"scale {scale} position {area.left} {area.top}\n"
+                       for name, area, scale in self._planned_outputs())
+
+    def _check_outputs(self):
+        """Fails the session where sway has not laid its outputs out as
+        asked: every point a test gives would be off."""
+        planned = {name: area for name, area, _ in self._planned_outputs()}
+        actual = self.output_rectangles()
+        if actual != planned:
+            raise RuntimeError(f"sway's outputs are {actual} instead of {planned}")
 
     def _start_pointer(self):
         helper = os.environ.get("TOLVANE_VIRTUAL_POINTER_BIN")
@@ -116,11 +143,17 @@ class SwaySession(XSession):
         self._pointer.stdin.flush()
         self._pointer_answer("ok")
 
+    def output_rectangles(self):
+        """{name: Geometry} of each active output in the layout, in
+        device-independent pixels."""
+        outputs = json.loads(self.swaymsg(message_type="get_outputs"))
+        return {o["name"]: Geometry(o["rect"]["x"], o["rect"]["y"], o["rect"]["width"], o["rect"]["height"])
+                for o in outputs if o["active"]}
+
     def layout_size(self):
         """The width and height of sway's output layout."""
-        outputs = json.loads(self.swaymsg(message_type="get_outputs"))
-        return (max(o["rect"]["x"] + o["rect"]["width"] for o in outputs if o["active"]),
-                max(o["rect"]["y"] + o["rect"]["height"] for o in outputs if o["active"]))
+        rectangles = self.output_rectangles().values()
+        return (max(r.left + r.width for r in rectangles), max(r.top + r.height for r in rectangles))
 
     def close(self):
         super().close()
@@ -157,7 +190,15 @@ class SwaySession(XSession):
 
     def screenshot(self, path, output=None):
         """A screenshot of the whole layout, or of one output in its own
-        device pixels."""
+        device pixels. grim draws the whole layout at the largest scale of
+        its outputs, and an output of a smaller scale resampled, a shade off
+        and partly transparent: what is drawn there is read off that
+        output's own screenshot."""
         Path(path).parent.mkdir(parents=True, exist_ok=True)
         self.run(["grim"] + (["-o", output] if output else []) + [str(path)])
         return Path(path)
+
+    def read_background(self):
+        """The desktop's colour, from the first output's own screenshot,
+        which is never resampled."""
+        self._background = self._pixel(self.screenshot(self.root / "empty.png", self.OUTPUT), 0, 0)
