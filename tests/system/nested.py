@@ -7,8 +7,8 @@ import tempfile
 import time
 from pathlib import Path
 
-from processes import become_subreaper, start_group, wait_until
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, XSession
+from processes import become_subreaper, start_group, wait_for_reading, wait_until
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, Geometry, XSession
 
 
 class NestedWaylandSession(XSession):
@@ -25,13 +25,19 @@ class NestedWaylandSession(XSession):
 
     COMPOSITORS = ("gnome-shell", "kwin_wayland")
 
-    def __init__(self, compositor="gnome-shell"):
+    def __init__(self, compositor="gnome-shell", output_count=1):
+        """output_count: KWin's outputs, each SCREEN_WIDTH x SCREEN_HEIGHT,
+        side by side from left to right with their tops at 0; GNOME Shell
+        has one."""
         if compositor not in self.COMPOSITORS:
             raise ValueError(f"unknown compositor {compositor}")
+        if output_count != 1 and compositor != "kwin_wayland":
+            raise ValueError(f"{compositor} runs with one output")
         super().__init__("openbox")
         # The compositor is the window manager of the XWayland display.
         self.window_manager = compositor
         self.compositor = compositor
+        self.output_count = output_count
         self._host_env = None
 
     @property
@@ -51,6 +57,9 @@ class NestedWaylandSession(XSession):
         time.sleep(0.1)
         self.move_pointer(x, y)
         time.sleep(0.05)
+
+    def _screen_size(self):
+        return f"{SCREEN_WIDTH * self.output_count}x{SCREEN_HEIGHT}"
 
     def _start(self):
         become_subreaper()
@@ -72,6 +81,8 @@ class NestedWaylandSession(XSession):
             self.env["XAUTHORITY"] = str(authority)
         self.display = self.env["DISPLAY"]
         self._wait_for_window_manager(f"{self.compositor} managing its XWayland display")
+        if self.output_count > 1:
+            self._place_output_windows()
         if self.compositor == "gnome-shell":
             # Leaves the overview the shell starts in.
             time.sleep(2)
@@ -105,7 +116,44 @@ class NestedWaylandSession(XSession):
         self._start_compositor(
             ["dbus-run-session", "--", str(binary), "--x11-display", f":{host_display}",
              "--xwayland", "--socket", "tolvane-wayland",
-             "--width", str(SCREEN_WIDTH), "--height", str(SCREEN_HEIGHT)], env)
+             "--width", str(SCREEN_WIDTH), "--height", str(SCREEN_HEIGHT),
+             "--output-count", str(self.output_count)], env)
+
+    def _place_output_windows(self):
+        """KWin opens the window of each of its outputs at the top-left
+        corner of the host screen, one over the other, their ids in the order
+        of the outputs. Each is moved to where its output lies in KWin's
+        layout, so that a point of the host screen is the same point of the
+        layout: KWin takes a point in one of its windows as that window's
+        place on the host plus the point's place in the window."""
+        def windows():
+            children = self.run(["xwininfo", "-root", "-children"], env=self.input_env)
+            found = re.findall(r"^\s*(0x[0-9a-f]+) \"KDE Wayland Compositor", children, re.M)
+            return sorted(found, key=lambda window: int(window, 16)) if len(found) == self.output_count else None
+        layout = [Geometry(index * SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT) for index in range(self.output_count)]
+        for window, area in zip(wait_until(windows, 30, what="KWin's output windows"), layout):
+            self.input("windowmove", window, str(area.left), str(area.top))
+        wait_for_reading(lambda: sorted(self.output_rectangles().values(), key=lambda area: area.left), layout, 10,
+                         "KWin's outputs not side by side")
+
+    def output_rectangles(self):
+        """{name: Geometry} of each output as XWayland has it, in the
+        layout's coordinates, which are the host screen's."""
+        monitors = self.run(["xrandr", "--listmonitors"])
+        return {name: Geometry(int(left), int(top), int(width), int(height))
+                for width, height, left, top, name in
+                re.findall(r"(\d+)/-?\d+x(\d+)/-?\d+\+(\d+)\+(\d+)\s+(\S+)$", monitors, re.M)}
+
+    def screenshot(self, path, output=None):
+        """A screenshot of the host screen, which shows the whole layout, or
+        of the part of it that shows one output."""
+        if output is None:
+            return super().screenshot(path)
+        area = self.output_rectangles()[output]
+        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        self.run(["import", "-window", "root", "-crop", f"{area.width}x{area.height}+{area.left}+{area.top}",
+                  "+repage", str(path)], env=self.input_env)
+        return Path(path)
 
     def _start_compositor(self, argv, env):
         with open(self.root / "wm.log", "wb") as log:
