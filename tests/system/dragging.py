@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-import harness
+from processes import kill_group, start_group, wait_until
 
 SOURCE_SIZE = 120
 
@@ -19,10 +19,10 @@ def launch_drag_source(test, paths, at=(700, 500), env=None):
         raise RuntimeError("TOLVANE_DRAG_SOURCE_BIN names no binary")
     log = open(source_log(test), "wb")
     test.addCleanup(log.close)
-    source = harness.start_group(
+    source = start_group(
         [binary, str(at[0]), str(at[1]), *map(str, paths)],
         env=env or test.session.env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-    test.addCleanup(harness._kill_group, source)
+    test.addCleanup(kill_group, source)
     return source
 
 
@@ -34,7 +34,7 @@ def start_drag_source(test, paths, at=(700, 500), env=None):
     """Starts the drag source at `at` offering paths; returns the process
     and the source window's geometry on the session's X display."""
     source = launch_drag_source(test, paths, at, env)
-    window = harness.wait_until(
+    window = wait_until(
         lambda: (test.session.windows_named("tolvane-drag-source", source.pid) or [None])[0],
         10, what="drag source shown")
     return source, test.session.client_geometry(window)

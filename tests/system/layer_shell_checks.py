@@ -6,10 +6,11 @@ screenshots (the session's drawn_area)."""
 import contextlib
 import time
 
-import harness
 from dragging import drag_and_drop, launch_drag_source, source_log
 from panel import (ABOUT_BUTTON, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
                    launch_button_point, menu_command_point, panel_at, title_strip_point)
+from processes import wait_for_reading, wait_until
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry
 
 # A point of the desktop under no window: beside the panel at the top and
 # below the dialogs, which open in the middle.
@@ -50,10 +51,10 @@ class EdgeDockingChecks(LayerShellPanel):
 
     # (start position, the strip left while hidden, a point on the strip)
     EDGES = {
-        "top": ((200, 0), harness.Geometry(200, 0, PANEL_WIDTH, 3), (400, 1)),
-        "right": ((harness.SCREEN_WIDTH - PANEL_WIDTH, 300),
-                  harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT),
-                  (harness.SCREEN_WIDTH - 2, 350)),
+        "top": ((200, 0), Geometry(200, 0, PANEL_WIDTH, 3), (400, 1)),
+        "right": ((SCREEN_WIDTH - PANEL_WIDTH, 300),
+                  Geometry(SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT),
+                  (SCREEN_WIDTH - 2, 350)),
     }
 
     def test_hides_to_its_strip_and_is_revealed_by_the_pointer(self):
@@ -74,7 +75,7 @@ class DialogOpenDockingChecks(LayerShellPanel):
     back when it rests on the strip."""
 
     def panel_drawn(self, panel, expected, what):
-        harness.wait_for_reading(lambda: self.session.drawn_area(within=panel), expected, 5, what)
+        wait_for_reading(lambda: self.session.drawn_area(within=panel), expected, 5, what)
 
     def test_with_a_dialog_open_the_docked_panel_follows_the_pointer(self):
         start, strip, on_strip = EdgeDockingChecks.EDGES["top"]
@@ -84,7 +85,7 @@ class DialogOpenDockingChecks(LayerShellPanel):
             self.session.move_pointer(*on_strip)
             self.session.wait_for_drawn_area(panel)
             self.session.click(*client_point(panel, ABOUT_BUTTON))
-            harness.wait_until(lambda: self.session.drawn_area() != panel, 10, what="About shown")
+            wait_until(lambda: self.session.drawn_area() != panel, 10, what="About shown")
 
             # Longer than the half second after which a panel the pointer
             # has left hides, and the ticks that see it.
@@ -103,9 +104,9 @@ class TitleStripDragChecks(LayerShellPanel):
 
     def test_panel_dragged_near_an_edge_follows_the_hand_and_docks(self):
         for edge, near, strip in [
-                ("top", (200, 10), harness.Geometry(200, 0, PANEL_WIDTH, 3)),
-                ("right", (harness.SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
-                 harness.Geometry(harness.SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT))]:
+                ("top", (200, 10), Geometry(200, 0, PANEL_WIDTH, 3)),
+                ("right", (SCREEN_WIDTH - PANEL_WIDTH - 10, 300),
+                 Geometry(SCREEN_WIDTH - 4, 300, 4, PANEL_HEIGHT))]:
             with self.subTest(edge=edge), self.running():
                 self.start_at(100, 400)
                 grab = title_strip_point(panel_at(100, 400), 300)
@@ -171,9 +172,9 @@ class DropChecks(LayerShellPanel):
         # Wayland client cannot ask for a place. It is pressed low in what
         # shows of it below the panel, clear of a title bar.
         bottom = panel.top + panel.height
-        shown = harness.wait_until(
+        shown = wait_until(
             lambda: self.session.drawn_area(
-                within=harness.Geometry(0, bottom, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT - bottom)),
+                within=Geometry(0, bottom, SCREEN_WIDTH, SCREEN_HEIGHT - bottom)),
             10, what="drag source shown")
         start = (shown.left + shown.width // 2, shown.top + shown.height - 20)
         drag_and_drop(self.session, start, client_point(panel, (300, 60)))
@@ -218,9 +219,9 @@ class ContextMenuChecks(LayerShellPanel):
         """Waits for the menu to show on a side of the panel, its left edge at
         the pointer, and returns its top-left corner."""
         bottom = panel.top + panel.height
-        region = (harness.Geometry(0, bottom, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT - bottom)
-                  if side == "below" else harness.Geometry(0, 0, harness.SCREEN_WIDTH, panel.top))
-        menu = harness.wait_until(lambda: self.session.drawn_area(within=region), 5, what=f"menu shown {side}")
+        region = (Geometry(0, bottom, SCREEN_WIDTH, SCREEN_HEIGHT - bottom)
+                  if side == "below" else Geometry(0, 0, SCREEN_WIDTH, panel.top))
+        menu = wait_until(lambda: self.session.drawn_area(within=region), 5, what=f"menu shown {side}")
         self.assertEqual(menu.left, item[0])
         if side == "below":
             self.assertEqual(menu.top, bottom)

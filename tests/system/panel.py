@@ -9,8 +9,9 @@ import sys
 import unittest
 from functools import cached_property
 
-import harness
-from harness import Geometry
+from nested import NestedWaylandSession
+from processes import wait_until
+from xsession import Geometry, XSession
 
 PANEL_WIDTH = 654
 PANEL_HEIGHT = 145
@@ -109,7 +110,7 @@ def choose_from_context_menu(session, program, point, command):
 
     def menu_shown():
         return set(session.windows_of(program.process.pid)) - before
-    harness.wait_until(menu_shown, 5, what="context menu shown")
+    wait_until(menu_shown, 5, what="context menu shown")
     session.key(*["Down"] * (MENU_COMMANDS.index(command) + 1), "Return")
 
 
@@ -118,7 +119,7 @@ def wait_for_window(session, title, pid, timeout=10):
     def find():
         windows = session.windows_named(title, pid)
         return windows[0] if len(windows) == 1 else None
-    return harness.wait_until(find, timeout, what=f"window {title!r} shown")
+    return wait_until(find, timeout, what=f"window {title!r} shown")
 
 
 class PanelSessionTest(unittest.TestCase):
@@ -128,12 +129,12 @@ class PanelSessionTest(unittest.TestCase):
     is a mixin combined with this class once per manager."""
 
     WINDOW_MANAGER = "openbox"
-    # A harness.MonitorLayout, or None for one 1024x768 screen.
+    # An xsession.MonitorLayout, or None for one 1024x768 screen.
     MONITORS = None
 
     @classmethod
     def setUpClass(cls):
-        cls.session = harness.XSession(cls.WINDOW_MANAGER, cls.MONITORS).__enter__()
+        cls.session = XSession(cls.WINDOW_MANAGER, cls.MONITORS).__enter__()
 
     @classmethod
     def tearDownClass(cls):
@@ -158,8 +159,8 @@ class PanelSessionTest(unittest.TestCase):
 
 class NestedWaylandSessionTest(PanelSessionTest):
     """PanelSessionTest in one nested Wayland session of COMPOSITOR for the
-    class, the program on its XWayland display (harness.NestedWaylandSession;
-    the test script runs through harness.main_isolated). Skipped where the
+    class, the program on its XWayland display (nested.NestedWaylandSession;
+    the test script runs through processes.main_isolated). Skipped where the
     compositor, Xwayland or unshare is missing."""
 
     COMPOSITOR = "gnome-shell"
@@ -170,10 +171,10 @@ class NestedWaylandSessionTest(PanelSessionTest):
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
         try:
-            cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()
+            cls.session = NestedWaylandSession(cls.COMPOSITOR).__enter__()
         except TimeoutError as error:
             # A nested compositor now and then fails to come up on a loaded
             # machine; what is tested starts only once it is up, so one more
             # try is made, and the failure stays in the output.
             print(f"{cls.COMPOSITOR} did not start, trying once more: {error}", file=sys.stderr)
-            cls.session = harness.NestedWaylandSession(cls.COMPOSITOR).__enter__()
+            cls.session = NestedWaylandSession(cls.COMPOSITOR).__enter__()

@@ -3,7 +3,7 @@ session's private XDG directories that lead to them."""
 
 from pathlib import Path
 
-import harness
+from processes import wait_until
 
 
 class Recorder:
@@ -25,8 +25,8 @@ class Recorder:
 
     def wait_for_runs(self, count=1, timeout=10):
         """Waits until the script has run count times; returns the runs."""
-        return harness.wait_until(lambda: len(self.runs()) >= count and self.runs(),
-                                  timeout, what=f"{count} run(s) of {self.script.name}")
+        return wait_until(lambda: len(self.runs()) >= count and self.runs(),
+                          timeout, what=f"{count} run(s) of {self.script.name}")
 
 
 def make_default_handler(session, recorder, mime_types):

@@ -6,14 +6,15 @@ autostart directory."""
 import unittest
 from pathlib import Path
 
-import harness
 from panel import (AUTOSTART_CHECK_BOX, PanelSessionTest, choose_from_context_menu,
                    client_point, launch_button_point)
+from processes import wait_until
+from program import read_ini
 from targets import Recorder, tool_in_a_folder
 
 
 def read_desktop_entry(path):
-    return harness.read_ini(path).get("Desktop Entry", {})
+    return read_ini(path).get("Desktop Entry", {})
 
 
 class CommandChecks:
@@ -48,10 +49,10 @@ class CommandChecks:
         check_box = client_point(panel, AUTOSTART_CHECK_BOX)
 
         self.session.click(*check_box)
-        harness.wait_until(entry.exists, 5, what="autostart entry written")
+        wait_until(entry.exists, 5, what="autostart entry written")
         self.assertEqual(read_desktop_entry(entry)["exec"], str(self.program.executable))
         self.session.click(*check_box)
-        harness.wait_until(lambda: not entry.exists(), 5, what="autostart entry removed")
+        wait_until(lambda: not entry.exists(), 5, what="autostart entry removed")
 
     def test_an_existing_autostart_entry_ticks_the_box_and_takes_the_new_path(self):
         entry = Path(self.session.env["XDG_CONFIG_HOME"], "autostart", "Tolvane.desktop")
@@ -60,11 +61,11 @@ class CommandChecks:
                          "Exec=/moved/away/tolvane\n", encoding="utf-8")
         panel = self.start_panel()
 
-        harness.wait_until(lambda: read_desktop_entry(entry)["exec"] == str(self.program.executable),
-                           5, what="autostart entry rewritten")
+        wait_until(lambda: read_desktop_entry(entry)["exec"] == str(self.program.executable),
+                   5, what="autostart entry rewritten")
         # The box was ticked at start: one click unticks it and removes the entry.
         self.session.click(*client_point(panel, AUTOSTART_CHECK_BOX))
-        harness.wait_until(lambda: not entry.exists(), 5, what="autostart entry removed")
+        wait_until(lambda: not entry.exists(), 5, what="autostart entry removed")
 
 
 class OpenboxCommandTest(CommandChecks, PanelSessionTest):

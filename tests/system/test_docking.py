@@ -5,10 +5,10 @@ when it leaves. Run under each window manager the panel is checked with."""
 import time
 import unittest
 
-import harness
-from harness import Geometry
 from panel import (ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest,
                     client_point, panel_at, title_strip_point, wait_for_window)
+from processes import wait_until
+from xsession import Geometry
 
 # Hiding and showing take one or two 500 ms ticks; the bound only keeps a
 # broken panel from hanging the run.
@@ -136,8 +136,8 @@ class DialogOverPanelTest(PanelSessionTest):
         session.click(*client_point(panel_at(0, 0), ABOUT_BUTTON))
         about = wait_for_window(session, "关于", program.process.pid)
         session.run(["xdotool", "windowmove", about, "300", "20"])
-        harness.wait_until(lambda: session.client_geometry(about).top < 80, MOVE_TIMEOUT,
-                           what="About dialog moved over the panel")
+        wait_until(lambda: session.client_geometry(about).top < 80, MOVE_TIMEOUT,
+                   what="About dialog moved over the panel")
         dialog = session.client_geometry(about)
         pointer = (dialog.left + 100, dialog.top + 30)
         self.assertLess(pointer[1], PANEL_HEIGHT, "the point must lie over the panel too")

@@ -6,11 +6,11 @@ Wayland, with the program on its XWayland display."""
 
 import time
 
-import harness
 from dragging import carry, hover, press_and_carry, source_middle, start_drag_source
 from panel import (ABOUT_BUTTON, HIDDEN_TOP, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, SETTINGS_BUTTON,
                    NestedWaylandSessionTest, PanelSessionTest, client_point, panel_at, title_strip_point,
                    wait_for_window)
+from processes import main_isolated, wait_until
 
 # Hiding and showing take one or two 500 ms ticks; the bound only keeps a
 # broken panel from hanging the run.
@@ -53,8 +53,8 @@ class DialogChecks(DockedPanel):
             self.session.click(*title_strip_point(shown, 300))
             before = set(self.session.windows_of(self.program.process.pid))
             self.session.key("Down", "Menu")
-            harness.wait_until(lambda: set(self.session.windows_of(self.program.process.pid)) - before,
-                               MOVE_TIMEOUT, what="context menu shown")
+            wait_until(lambda: set(self.session.windows_of(self.program.process.pid)) - before,
+                       MOVE_TIMEOUT, what="context menu shown")
             self.session.key(*["Down"] * (MENU_COMMANDS.index(how) + 1), "Return")
             return wait_for_window(self.session, "提示", self.program.process.pid)
         button, title = how
@@ -70,8 +70,8 @@ class DialogChecks(DockedPanel):
                                  "the dialog must leave the pointer on the panel")
                 self.assert_stays(window, shown)
                 self.session.key("Escape")
-                harness.wait_until(lambda: not self.session.windows_of(self.program.process.pid)[1:],
-                                   MOVE_TIMEOUT, what="dialog closed")
+                wait_until(lambda: not self.session.windows_of(self.program.process.pid)[1:],
+                           MOVE_TIMEOUT, what="dialog closed")
                 self.assert_stays(window, shown)
                 self.program.stop()
 
@@ -169,4 +169,4 @@ class GnomeShellWaylandTest(DialogChecks, DragChecks, NestedWaylandSessionTest):
 
 
 if __name__ == "__main__":
-    harness.main_isolated()
+    main_isolated()

@@ -4,9 +4,9 @@ become buttons, and each button opens the file it was made from. Under
 openbox, xfwm4 and a GNOME Wayland session, where both programs are
 clients of the compositor's XWayland."""
 
-import harness
 from dragging import drag_and_drop, source_log, source_middle, start_drag_source
 from panel import NestedWaylandSessionTest, PanelSessionTest, client_point, launch_button_point
+from processes import main_isolated
 from targets import Recorder, make_default_handler
 
 
@@ -66,4 +66,4 @@ class GnomeShellWaylandDropTest(DropChecks, NestedWaylandSessionTest):
 
 
 if __name__ == "__main__":
-    harness.main_isolated()
+    main_isolated()

@@ -13,9 +13,9 @@ import unittest
 import zlib
 from pathlib import Path
 
-import harness
 from panel import (SETTINGS_BUTTON, PanelSessionTest, choose_from_context_menu, client_point,
                    launch_button_point, narrow_tab_point, title_strip_point, wait_for_window)
+from processes import wait_until
 from targets import Recorder
 
 # Widget points of the settings dialog, inside the window manager's frame.
@@ -175,14 +175,14 @@ class EditingChecks:
         notice = self.status_bar(origin)
         click(EDIT_ITEM)
         # The hint takes the notice's place in the status bar.
-        harness.wait_until(lambda: self.status_bar(origin) != notice, 5, what="a hint in the status bar")
+        wait_until(lambda: self.status_bar(origin) != notice, 5, what="a hint in the status bar")
         artifacts = Path(os.environ.get("TOLVANE_ARTIFACTS_DIR", "artifacts"))
         artifacts.mkdir(parents=True, exist_ok=True)
         self.session.screenshot(artifacts / "edit-refused-hint.png")
         self.session.key("Escape")
 
-        harness.wait_until(lambda: not self.session.windows_named("设置", self.program.process.pid), 5,
-                           what="the settings dialog closed")
+        wait_until(lambda: not self.session.windows_named("设置", self.program.process.pid), 5,
+                   what="the settings dialog closed")
         self.assertTrue(self.program.running())
         self.assertEqual(self.program.catalogue_file.read_text(encoding="utf-8"), text)
         self.assert_buttons_open(self.program.panel(), [x, y])
@@ -235,8 +235,8 @@ class EditingChecks:
         wait_for_window(self.session, "选择程序", self.program.process.pid)
         self.session.type_text("zed")
         self.session.key("Return")
-        harness.wait_until(lambda: not self.session.windows_named("选择程序", self.program.process.pid), 5,
-                           what="application list closed")
+        wait_until(lambda: not self.session.windows_named("选择程序", self.program.process.pid), 5,
+                   what="application list closed")
         click(ADD_ITEM)
         self.session.key("Escape")
         window = self.program.follow_restart()

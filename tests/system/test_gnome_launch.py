@@ -4,8 +4,8 @@ XWayland display and starts a Wayland program. A run of its own: a nested
 GNOME Shell session that started Wayland programs disturbs the popups of a
 later nested KWin session in the same run."""
 
-import harness
 from panel import NestedWaylandSessionTest
+from processes import main_isolated
 from test_launch_focus import X11LaunchFocusChecks
 
 
@@ -18,4 +18,4 @@ class GnomeShellLaunchFocusTest(X11LaunchFocusChecks, NestedWaylandSessionTest):
 
 
 if __name__ == "__main__":
-    harness.main_isolated()
+    main_isolated()

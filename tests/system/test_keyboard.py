@@ -6,10 +6,11 @@ Escape closes them as the close box does."""
 import time
 import unittest
 
-import harness
 from panel import (ABOUT_BUTTON, SETTINGS_BUTTON, PanelSessionTest, client_point,
                    title_strip_point, wait_for_window)
+from processes import wait_until
 from targets import Recorder, make_default_handler
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH
 
 
 class KeyboardChecks:
@@ -42,8 +43,8 @@ class KeyboardChecks:
         # opens that button's folder.
         before = set(self.session.windows_of(self.program.process.pid))
         self.session.key("Menu")
-        harness.wait_until(lambda: set(self.session.windows_of(self.program.process.pid)) - before,
-                           5, what="context menu shown")
+        wait_until(lambda: set(self.session.windows_of(self.program.process.pid)) - before,
+                   5, what="context menu shown")
         self.session.key("Down", "Down", "Down", "Down", "Return")
         self.assertEqual(file_manager.wait_for_runs(), [f"run {folder}"])
         self.assertTrue(self.program.running())
@@ -58,8 +59,8 @@ class KeyboardChecks:
 
     def close_by_escape(self, title):
         self.session.key("Escape")
-        harness.wait_until(lambda: not self.session.windows_named(title, self.program.process.pid), 5,
-                           what=f"{title} closed")
+        wait_until(lambda: not self.session.windows_named(title, self.program.process.pid), 5,
+                   what=f"{title} closed")
 
     def test_dialogs_open_centred_and_escape_closes_them_restarting_only_after_a_change(self):
         self.program.write_catalogue([("甲", [("一", "/usr/bin/true")])])
@@ -68,7 +69,7 @@ class KeyboardChecks:
 
         for title, button in (("关于", ABOUT_BUTTON), ("关于", ABOUT_BUTTON), ("设置", SETTINGS_BUTTON)):
             dialog = self.open_dialog(panel, button, title)
-            harness.wait_until(lambda: self.centred(dialog), 5, what=f"{title} centred")
+            wait_until(lambda: self.centred(dialog), 5, what=f"{title} centred")
             self.close_by_escape(title)
         self.assertTrue(self.program.running())
         self.assertEqual(self.program.process.pid, pid)
@@ -83,8 +84,8 @@ class KeyboardChecks:
     def centred(self, window):
         """The window's outer frame stands in the middle of the screen."""
         frame = self.session.geometry(window)
-        return (abs(frame.left - (harness.SCREEN_WIDTH - frame.width) // 2) <= 1
-                and abs(frame.top - (harness.SCREEN_HEIGHT - frame.height) // 2) <= 1)
+        return (abs(frame.left - (SCREEN_WIDTH - frame.width) // 2) <= 1
+                and abs(frame.top - (SCREEN_HEIGHT - frame.height) // 2) <= 1)
 
 
 class OpenboxKeyboardTest(KeyboardChecks, PanelSessionTest):

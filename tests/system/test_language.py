@@ -15,9 +15,9 @@ import time
 import unittest
 from pathlib import Path
 
-import harness
 from panel import (ABOUT_BUTTON, SETTINGS_BUTTON, PanelSessionTest, choose_from_context_menu, client_point,
                    launch_button_point)
+from processes import wait_until
 
 # Debian's own Python, which has pyatspi (python3-pyatspi).
 ATSPI_PYTHON = "/usr/bin/python3"
@@ -60,7 +60,7 @@ class LanguageChecks:
         with open(cls.session.root / "accessibility-bus.log", "wb") as log:
             cls.session.start(["dbus-daemon", "--session", "--nofork", f"--address=unix:path={socket}"],
                               stderr=log)
-        harness.wait_until(socket.exists, 10, what="session bus for accessibility")
+        wait_until(socket.exists, 10, what="session bus for accessibility")
         cls.bus = f"unix:path={socket}"
 
     def setUp(self):
@@ -85,7 +85,7 @@ class LanguageChecks:
         def names():
             heard = {o["name"].strip() for o in self.read() if o["role"] == role}
             return heard if expected <= heard else None
-        return harness.wait_until(names, timeout, what=f"{role}s {sorted(expected)} heard")
+        return wait_until(names, timeout, what=f"{role}s {sorted(expected)} heard")
 
     def follow_focus(self):
         """A file that lists, line by line, each object of the program that
@@ -93,8 +93,8 @@ class LanguageChecks:
         path = self.session.root / f"{self.case_name}-focus.jsonl"
         self.session.start([ATSPI_PYTHON, str(READER), str(self.program.process.pid), "--focus", str(path)],
                            env=dict(self.session.env, DBUS_SESSION_BUS_ADDRESS=self.bus))
-        harness.wait_until(lambda: path.exists() and path.read_text(encoding="utf-8"), 15,
-                           what="focus listener ready")
+        wait_until(lambda: path.exists() and path.read_text(encoding="utf-8"), 15,
+                   what="focus listener ready")
         return path
 
     def menu_items_heard(self, focus, count):
@@ -114,16 +114,16 @@ class LanguageChecks:
         pid = self.program.process.pid
         before = set(self.session.windows_of(pid))
         action()
-        window = harness.wait_until(lambda: next(iter(set(self.session.windows_of(pid)) - before), None), 10,
-                                    what=f"window {title!r} opened")
-        harness.wait_until(lambda: any(o["role"] in ("dialog", "alert") and o["name"] == title for o in self.read()),
-                           10, what=f"title {title!r} heard")
+        window = wait_until(lambda: next(iter(set(self.session.windows_of(pid)) - before), None), 10,
+                            what=f"window {title!r} opened")
+        wait_until(lambda: any(o["role"] in ("dialog", "alert") and o["name"] == title for o in self.read()),
+                   10, what=f"title {title!r} heard")
         return window
 
     def close_window(self, window):
         self.session.key("Escape")
-        harness.wait_until(lambda: window not in self.session.windows_of(self.program.process.pid), 5,
-                           what="window closed by Escape")
+        wait_until(lambda: window not in self.session.windows_of(self.program.process.pid), 5,
+                   what="window closed by Escape")
         # A click that follows the close of a dialog within a moment can go
         # unseen while the window manager restacks; a hand is never that quick.
         time.sleep(0.5)
@@ -140,8 +140,8 @@ class LanguageChecks:
         pid = self.program.process.pid
 
         # The panel: its buttons, check box and tab row; the user's own names as they are.
-        harness.wait_until(lambda: texts["panel"] <= {o["name"] for o in self.read()}, 15,
-                           what=f"panel's texts {texts['panel']} heard")
+        wait_until(lambda: texts["panel"] <= {o["name"] for o in self.read()}, 15,
+                   what=f"panel's texts {texts['panel']} heard")
         self.assertIn(texts["log"], self.program.log())
         panel_names = {o["name"] for o in self.read()}
         self.assertTrue({"Tools", "Web", "Editor", "Shell"} <= panel_names, panel_names)
@@ -151,11 +151,11 @@ class LanguageChecks:
         # items are heard as the arrow keys walk them.
         focus = self.follow_focus()
         self.session.click(*launch_button_point(panel, 0), button=3)
-        harness.wait_until(lambda: len(self.session.windows_of(pid)) > 1, 5, what="context menu shown")
+        wait_until(lambda: len(self.session.windows_of(pid)) > 1, 5, what="context menu shown")
         self.picture("menu")
         self.session.key(*["Down"] * len(texts["menu"]))
-        items = harness.wait_until(lambda: self.menu_items_heard(focus, len(texts["menu"])), 10,
-                                   what="menu items heard")
+        items = wait_until(lambda: self.menu_items_heard(focus, len(texts["menu"])), 10,
+                           what="menu items heard")
         self.assertEqual(items, texts["menu"])
         self.session.key("Escape")
 
@@ -164,8 +164,8 @@ class LanguageChecks:
         window = self.open_window(lambda: self.session.click(*client_point(panel, SETTINGS_BUTTON)), title)
         dialog = self.session.client_geometry(window)
         self.session.click(dialog.left + CHANGE_BUTTON[0], dialog.top + CHANGE_BUTTON[1])
-        harness.wait_until(lambda: settings_texts <= {o["name"].strip() for o in self.read()}, 10,
-                           what=f"settings texts {sorted(settings_texts)} heard")
+        wait_until(lambda: settings_texts <= {o["name"].strip() for o in self.read()}, 10,
+                   what=f"settings texts {sorted(settings_texts)} heard")
         self.picture("settings")
         self.close_window(window)
 
@@ -182,7 +182,7 @@ class LanguageChecks:
         title, question, (yes, no) = texts["question"]
         window = self.open_window(lambda: choose_from_context_menu(
             self.session, self.program, launch_button_point(panel, 0), "删除分类"), title)
-        harness.wait_until(lambda: question in {o["name"] for o in self.read()}, 10, what="question heard")
+        wait_until(lambda: question in {o["name"] for o in self.read()}, 10, what="question heard")
         answers = [o["name"] for o in self.read() if o["role"] == "push button" and o["name"] not in panel_names]
         self.assertTrue(any(a.startswith(yes) for a in answers) and any(a.startswith(no) for a in answers), answers)
         self.picture("question")

@@ -9,8 +9,8 @@ import os
 import signal
 import unittest
 
-import harness
 from panel import PanelSessionTest, launch_button_point, panel_at
+from processes import wait_until
 
 APP = os.environ["TOLVANE_SINGLE_INSTANCE_APP_BIN"]
 
@@ -57,8 +57,8 @@ class LaunchFocusChecks:
     def wait_for_line(self, record, line, after=0):
         """Waits for line among the record's lines from index after on;
         returns all lines."""
-        return harness.wait_until(lambda: line in self.lines(record)[after:] and self.lines(record), 15,
-                                  what=f"{line!r} in {record.name}: {self.lines(record)}")
+        return wait_until(lambda: line in self.lines(record)[after:] and self.lines(record), 15,
+                          what=f"{line!r} in {record.name}: {self.lines(record)}")
 
     def start_panel_with(self, entry):
         self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
@@ -110,7 +110,7 @@ class LaunchFocusChecks:
         before = len(self.lines(record))
 
         self.session.click(*launch_button_point(panel, 0))
-        handed = harness.wait_until(
+        handed = wait_until(
             lambda: [line for line in self.lines(record)[before:] if line.startswith("handed ")], 15,
             what="the second start handed over")
         self.assert_launch_id(handed[0].removeprefix("handed "))
@@ -141,13 +141,13 @@ class KeyboardToOtherWindowsChecks:
 
         self.click_window(self.instance("editor"))
         self.session.key("a", "b")
-        harness.wait_until(lambda: {"key a", "key b"} <= set(self.lines(record)), 10,
-                           what=f"keys typed in the editor: {self.lines(record)}")
+        wait_until(lambda: {"key a", "key b"} <= set(self.lines(record)), 10,
+                   what=f"keys typed in the editor: {self.lines(record)}")
 
 
 class X11LaunchFocusChecks(LaunchFocusChecks):
     def click_window(self, title):
-        window = harness.wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]
+        window = wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]
         frame = self.session.geometry(window)
         self.session.click(frame.left + frame.width // 2, frame.top + frame.height // 2)
 

@@ -8,10 +8,10 @@ strip held near either edge."""
 import time
 import unittest
 
-import harness
 from panel import HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, panel_at
 from test_commands import CommandChecks
 from test_docking import HeldDragChecks, PanelPlacing
+from xsession import PRIMARY_LEFT, PRIMARY_RIGHT
 
 # Long enough for two reveal checks and two hide steps.
 SETTLE_SECONDS = 1.5
@@ -38,7 +38,7 @@ class MonitorChecks(PanelPlacing):
 class PrimaryLeftTest(MonitorChecks, CommandChecks, PanelSessionTest):
     """The primary 1024x768 at 0,0, a 1280x1024 monitor to its right."""
 
-    MONITORS = harness.PRIMARY_LEFT
+    MONITORS = PRIMARY_LEFT
     AWAY = (1800, 900)
 
     def test_top_edge_of_the_primary(self):
@@ -65,7 +65,7 @@ class PrimaryLeftTest(MonitorChecks, CommandChecks, PanelSessionTest):
 class PrimaryRightTest(MonitorChecks, HeldDragChecks, CommandChecks, PanelSessionTest):
     """The same monitors with the primary, 1280x1024, on the right at 1024,0."""
 
-    MONITORS = harness.PRIMARY_RIGHT
+    MONITORS = PRIMARY_RIGHT
     AWAY = (500, 600)
 
     def test_right_edge_of_the_primary(self):

@@ -12,9 +12,11 @@ import subprocess
 import unittest
 from pathlib import Path
 
-import harness
 from panel import POINTER_AWAY, launch_button_point, narrow_tab_point, panel_at
+from processes import start_group, wait_until
+from program import PANEL_TITLE, Program
 from targets import Recorder
+from xsession import XSession
 # The settings dialog and its points, shared with the restart tests.
 from test_restart import (ADD_CATEGORY, ADD_ITEM, CATEGORY_LIST_FIRST_ROW, CATEGORY_NAME,
                           DISPLAY_NAME, TARGET_PATH, open_settings_dialog)
@@ -84,7 +86,7 @@ class TestUser:
         return recorder
 
 
-class InstalledProgram(harness.Program):
+class InstalledProgram(Program):
     """/usr/bin/tolvane as started by one test user; its files are the
     user's ~/.config/tolvane."""
 
@@ -99,7 +101,7 @@ class InstalledProgram(harness.Program):
 
     def start(self, cwd=None):
         with open(self._log_path, "wb") as log:
-            self.process = harness.start_group(
+            self.process = start_group(
                 self.user.command("/usr/bin/tolvane"), cwd=cwd or self.user.home,
                 env=self.user.environment(self.session.display),
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
@@ -134,7 +136,7 @@ class PackageTest(unittest.TestCase):
         self.deb = Path(output.strip().splitlines()[-1].removeprefix("Package: "))
         self.addCleanup(self.remove_leftovers)
         self.users = []
-        self.session = harness.XSession("openbox").__enter__()
+        self.session = XSession("openbox").__enter__()
         self.addCleanup(self.session.close)
 
     def remove_leftovers(self):
@@ -172,7 +174,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual((info.st_uid, stat.S_IMODE(info.st_mode)), (user.uid, 0o700))
 
     def assert_single_panel(self, program):
-        self.assertEqual(len(self.session.windows_named(harness.PANEL_TITLE)), 1)
+        self.assertEqual(len(self.session.windows_named(PANEL_TITLE)), 1)
         self.assertEqual(program.process_ids(), [program.process.pid])
 
     def test_two_users_get_their_own_catalogues_and_a_purge_leaves_nothing_in_usr(self):
@@ -225,8 +227,8 @@ class PackageTest(unittest.TestCase):
         click(TARGET_PATH)
         self.session.type_text(str(added.script))
         click(ADD_ITEM)
-        harness.wait_until(lambda: "B" in program.catalogue(), 5,
-                           what="item written to the user's config.ini")
+        wait_until(lambda: "B" in program.catalogue(), 5,
+                   what="item written to the user's config.ini")
         self.session.key("Escape")
         window = program.follow_restart()
 

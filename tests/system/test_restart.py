@@ -7,10 +7,11 @@ import subprocess
 import unittest
 from pathlib import Path
 
-import harness
 from panel import (SETTINGS_BUTTON, PanelSessionTest, choose_from_context_menu, client_point,
                    drag_title_strip, launch_button_point, narrow_tab_point, panel_at,
                    wait_for_window)
+from processes import wait_until
+from program import PANEL_TITLE
 from targets import Recorder
 
 RESTART_SCRIPT = "mirttemp.bat"
@@ -40,7 +41,7 @@ class RestartChecks:
 
     def assert_single_panel(self):
         """Exactly one panel window on the display and one process of the program."""
-        self.assertEqual(len(self.session.windows_named(harness.PANEL_TITLE)), 1)
+        self.assertEqual(len(self.session.windows_named(PANEL_TITLE)), 1)
         self.assertEqual(self.program.process_ids(), [self.program.process.pid])
 
     def test_deleting_a_button_restarts_in_the_same_place_and_directory_without_it(self):
@@ -107,8 +108,8 @@ class RestartChecks:
         click(TARGET_PATH)
         self.session.type_text(str(added.script))
         click(ADD_ITEM)
-        harness.wait_until(lambda: "B" in self.program.catalogue(), 5,
-                           what="item written to config.ini")
+        wait_until(lambda: "B" in self.program.catalogue(), 5,
+                   what="item written to config.ini")
         self.save_picture_of(dialog, "settings.png" if self.WINDOW_MANAGER == "openbox"
                                  else f"settings-{self.WINDOW_MANAGER}.png")
 

@@ -8,8 +8,9 @@ server speaks in device pixels, scale times as many."""
 import subprocess
 import unittest
 
-import harness
 from panel import ABOUT_BUTTON, HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, close_box_point, client_point
+from processes import wait_until
+from xsession import Geometry, MonitorLayout
 
 # Device pixels of the X screen: a whole number of device-independent ones
 # at both scales.
@@ -19,7 +20,7 @@ MOVE_TIMEOUT = 5
 
 class ScaleChecks:
     SCALE = 1
-    MONITORS = harness.MonitorLayout(f"{SCREEN[0]}x{SCREEN[1]}", ())
+    MONITORS = MonitorLayout(f"{SCREEN[0]}x{SCREEN[1]}", ())
     # Variables that make the program scale, or none where the desktop's
     # settings do it.
     PROGRAM_ENV = {}
@@ -36,7 +37,7 @@ class ScaleChecks:
         def there():
             frame = self.session.geometry(window)
             return abs(frame.left - left * self.SCALE) <= 1 and abs(frame.top - top * self.SCALE) <= 1
-        harness.wait_until(there, MOVE_TIMEOUT, what=f"panel at {left},{top}")
+        wait_until(there, MOVE_TIMEOUT, what=f"panel at {left},{top}")
 
     def test_panel_opens_where_temp_ini_says_round_after_round(self):
         self.program.write_position(left=100, top=200)
@@ -78,9 +79,9 @@ class ScaleChecks:
         window = self.start()
         self.wait_for_corner(window, 100, 200)
         frame = self.session.geometry(window)
-        device_point = client_point(harness.Geometry(0, 0, 0, 0), ABOUT_BUTTON)
+        device_point = client_point(Geometry(0, 0, 0, 0), ABOUT_BUTTON)
         self.session.click(frame.left + self.device(device_point[0]), frame.top + self.device(device_point[1]))
-        about = harness.wait_until(
+        about = wait_until(
             lambda: (self.session.windows_named("关于", self.program.process.pid) or [None])[0], 10,
             what="About dialog shown")
 
@@ -88,7 +89,7 @@ class ScaleChecks:
             dialog = self.session.geometry(about)
             return (abs(dialog.left - (SCREEN[0] - dialog.width) // 2) <= 2
                     and abs(dialog.top - (SCREEN[1] - dialog.height) // 2) <= 2)
-        harness.wait_until(centred, MOVE_TIMEOUT, what="About dialog centred")
+        wait_until(centred, MOVE_TIMEOUT, what="About dialog centred")
         self.session.key("Escape")
 
 

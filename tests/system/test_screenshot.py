@@ -9,7 +9,8 @@ import subprocess
 import unittest
 from pathlib import Path
 
-import harness
+from processes import wait_until
+from xsession import XSession
 
 PANEL_LEFT, PANEL_TOP = 100, 200
 TITLE_STRIP_HEIGHT = 20
@@ -75,7 +76,7 @@ def coloured_pixel_count(png, crop, least_chroma=48):
 class PanelScreenshotTest(unittest.TestCase):
     def test_three_tabs_of_launch_buttons_with_theme_icons(self):
         artifacts = Path(os.environ.get("TOLVANE_ARTIFACTS_DIR", "artifacts"))
-        with harness.XSession("openbox") as session:
+        with XSession("openbox") as session:
             targets = session.root / "targets"
             targets.mkdir()
             (targets / "notes.txt").write_text("notes\n", encoding="utf-8")
@@ -120,7 +121,7 @@ class PanelScreenshotTest(unittest.TestCase):
                 convert(shot, "-crop", panel_crop, "+repage", name)
                 return (previous.exists() and pages_equal(name, previous)
                         and not any(pages_equal(name, page) for page in earlier_pages))
-            harness.wait_until(settled, 5, what=f"tab {index} drawn")
+            wait_until(settled, 5, what=f"tab {index} drawn")
             return name
 
         pages = [settled_picture(0, [])]

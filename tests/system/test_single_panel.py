@@ -7,8 +7,9 @@ import threading
 import time
 import unittest
 
-import harness
 from panel import HIDDEN_TOP, PanelSessionTest, choose_from_context_menu, launch_button_point, panel_at
+from processes import wait_until
+from program import PANEL_TITLE
 
 
 class SinglePanelChecks:
@@ -23,7 +24,7 @@ class SinglePanelChecks:
         return result.returncode, result.stderr
 
     def assert_single_panel(self):
-        self.assertEqual(len(self.session.windows_named(harness.PANEL_TITLE)), 1)
+        self.assertEqual(len(self.session.windows_named(PANEL_TITLE)), 1)
         self.assertEqual(self.program.process_ids(), [self.program.process.pid])
 
     def test_a_second_start_reveals_the_hidden_panel_and_ends(self):
@@ -43,7 +44,7 @@ class SinglePanelChecks:
         self.assertFalse((elsewhere / "mirttemp.bat").exists())
         # Revealed at the top edge as the pointer would reveal it; the
         # pointer is away, so the docking rules hide it again afterwards.
-        harness.wait_until(lambda: 0 in tops(), 5, what="panel revealed")
+        wait_until(lambda: 0 in tops(), 5, what="panel revealed")
         self.session.wait_for_geometry(window, panel_at(100, HIDDEN_TOP))
         self.assertEqual(self.program.process.pid, first_pid)
         self.assert_single_panel()

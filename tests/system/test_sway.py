@@ -13,11 +13,13 @@ import shutil
 import subprocess
 import unittest
 
-import harness
 from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
                                 LayerShellPanel, OutputChecks, PanelCommandChecks, TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
+from processes import main_isolated, wait_until
+from sway import SwaySession
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry
 
 
 def tree_windows(session):
@@ -54,7 +56,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
                    if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
-        cls.session = harness.SwaySession(scale=cls.SCALE).__enter__()
+        cls.session = SwaySession(scale=cls.SCALE).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
 
@@ -107,12 +109,12 @@ class PanelCommandTest(PanelCommandChecks, SwaySessionTest):
         pid = self.program.process.pid
 
         self.session.click(*client_point(panel_at(100, 200), ABOUT_BUTTON))
-        harness.wait_until(lambda: pid in tree_pids(self.session)[1], 10, what="dialog floating")
+        wait_until(lambda: pid in tree_pids(self.session)[1], 10, what="dialog floating")
         self.assertNotIn(pid, tree_pids(self.session)[0])
         # What a close button of the window's frame asks of it.
         self.session.swaymsg(f"[pid={pid}] kill")
-        harness.wait_until(lambda: pid not in sum(tree_pids(self.session), []), 10,
-                           what="dialog closed")
+        wait_until(lambda: pid not in sum(tree_pids(self.session), []), 10,
+                   what="dialog closed")
         self.assertTrue(self.program.running())
         self.session.wait_for_drawn_area(panel_at(100, 200))
 
@@ -148,15 +150,15 @@ class LaunchFocusTest(LayerShellLaunchFocusChecks, KeyboardToOtherWindowsChecks,
     ID_PREFIX = ""
 
     def click_window(self, title):
-        node = harness.wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")
+        node = wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")
         rect = node["rect"]
         # Its lower right corner lies beside the panel.
         self.session.click(rect["x"] + rect["width"] - 40, rect["y"] + rect["height"] - 40)
 
     def assert_came_forward(self, record, before):
-        node = harness.wait_until(lambda: (tree_node_named(self.session, self.instance("notes")) or {}).get("urgent")
-                                  and tree_node_named(self.session, self.instance("notes")), 10,
-                                  what="the running program's window marked urgent")
+        node = wait_until(lambda: (tree_node_named(self.session, self.instance("notes")) or {}).get("urgent")
+                          and tree_node_named(self.session, self.instance("notes")), 10,
+                          what="the running program's window marked urgent")
         self.assertFalse(node["focused"])
 
 
@@ -172,8 +174,8 @@ class ScaledOutputTest(SwaySessionTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.session.swaymsg("create_output")
-        cls.session.swaymsg(f"output {cls.SECOND_OUTPUT} mode {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT} "
-                            f"scale 1 position {harness.SCREEN_WIDTH} 0")
+        cls.session.swaymsg(f"output {cls.SECOND_OUTPUT} mode {SCREEN_WIDTH}x{SCREEN_HEIGHT} "
+                            f"scale 1 position {SCREEN_WIDTH} 0")
 
     def test_panel_on_the_first_output_draws_at_twice_the_pixels(self):
         self.session.env["WAYLAND_DEBUG"] = "1"
@@ -181,8 +183,8 @@ class ScaledOutputTest(SwaySessionTest):
         self.program.write_position(100, 200)
         self.program.start()
 
-        self.session.wait_for_drawn_area(harness.Geometry(200, 400, 2 * PANEL_WIDTH, 2 * PANEL_HEIGHT),
-                                         timeout=15, output=harness.SwaySession.OUTPUT)
+        self.session.wait_for_drawn_area(Geometry(200, 400, 2 * PANEL_WIDTH, 2 * PANEL_HEIGHT),
+                                         timeout=15, output=SwaySession.OUTPUT)
         self.assertIsNone(self.session.drawn_area(output=self.SECOND_OUTPUT))
         # Sharp: the program draws the panel into buffers of twice its size
         # in device-independent pixels, which the compositor shows at scale 2,
@@ -222,4 +224,4 @@ class TwoOutputsTest(OutputChecks, SwaySessionTest):
 
 
 if __name__ == "__main__":
-    harness.main_isolated()
+    main_isolated()

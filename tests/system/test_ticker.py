@@ -9,9 +9,10 @@ import threading
 import time
 import unittest
 
-import harness
 from panel import POINTER_AWAY, STATUS_BAR, client_point
+from processes import wait_until
 from targets import Recorder, make_default_handler
+from xsession import XSession
 
 FEED_PATH = "/gg/dresk.txt"
 FEED = b"[gg]\r\nFirst=http://first.example/\r\nSecond=http://second.example/\r\n"
@@ -52,7 +53,7 @@ class AnnouncementTickerTest(unittest.TestCase):
         self.addCleanup(thread.join)
         self.addCleanup(server.server_close)
         self.addCleanup(server.shutdown)
-        with harness.XSession("openbox") as session:
+        with XSession("openbox") as session:
             browser = Recorder(session.root, "browser")
             make_default_handler(session, browser, ["x-scheme-handler/http"])
             program = session.program(binary=os.environ["TOLVANE_LOOPBACK_FEED_BIN"])
@@ -66,8 +67,8 @@ class AnnouncementTickerTest(unittest.TestCase):
                 session.click(*status_bar)
                 time.sleep(0.5)
                 return browser.runs()
-            runs = harness.wait_until(clicked_title_opened, TITLE_TIMEOUT,
-                                      what="a shown title opened by a click")
+            runs = wait_until(clicked_title_opened, TITLE_TIMEOUT,
+                              what="a shown title opened by a click")
 
             self.assertIn(FEED_PATH, server.requested)
             for run in runs:

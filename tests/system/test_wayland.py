@@ -13,9 +13,9 @@ docking story of a shared session: there, the stories that grab the pointer
 run in a session of their own. KWin keeps reporting them, so all its
 stories share one."""
 
-import harness
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
+from processes import main_isolated, wait_until
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
@@ -72,7 +72,7 @@ class KWinLayerShellTest(layer_shell_checks.EdgeDockingChecks, layer_shell_check
         panel = panel_at(100, 200)
 
         self.session.click(*client_point(panel, ABOUT_BUTTON))
-        harness.wait_until(lambda: self.session.drawn_area() != panel, 10, what="dialog shown")
+        wait_until(lambda: self.session.drawn_area() != panel, 10, what="dialog shown")
         self.session.key("Escape")
         self.session.wait_for_drawn_area(panel)
         self.assertTrue(self.program.running())
@@ -100,4 +100,4 @@ class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks,
 
 
 if __name__ == "__main__":
-    harness.main_isolated()
+    main_isolated()

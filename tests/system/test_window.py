@@ -3,9 +3,9 @@ moving by the title strip and closing."""
 
 import unittest
 
-import harness
 from panel import (HIDDEN_TOP, PanelSessionTest, choose_from_context_menu, close_box_point,
                    drag_title_strip, free_page_point, panel_at)
+from program import PANEL_TITLE
 
 
 class WindowTestCase(PanelSessionTest):
@@ -80,7 +80,7 @@ class WindowManagerCloseTest(WindowTestCase):
     WINDOW_MANAGER = "xfwm4"
 
     def close_by_window_manager(self):
-        self.session.run(["wmctrl", "-c", harness.PANEL_TITLE])
+        self.session.run(["wmctrl", "-c", PANEL_TITLE])
 
     def test_close_request_after_a_drag_saves_the_new_position(self):
         self.program.write_position(left=100, top=200)

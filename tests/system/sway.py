@@ -1,0 +1,204 @@
+"""Headless sway with the program as a native Wayland client."""
+
+import json
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+from pathlib import Path
+
+from processes import become_subreaper, start_group, wait_until
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry, XSession, private_environment
+
+
+# A cursor theme whose every cursor is one transparent pixel: sway draws the
+# cursor into its screenshots, over the strip a hidden panel leaves.
+_INVISIBLE_CURSORS = "tolvane-invisible"
+_CURSOR_NAMES = ("default", "left_ptr", "arrow", "top_left_arrow", "left_arrow", "pointer",
+                 "pointing_hand", "hand1", "hand2", "text", "xterm", "ibeam", "move", "fleur",
+                 "grab", "grabbing", "openhand", "closedhand", "wait", "watch", "progress",
+                 "left_ptr_watch", "crosshair", "cross", "not-allowed", "forbidden", "size_all",
+                 "all-scroll", "copy", "dnd-copy", "dnd-move", "dnd-none", "no-drop")
+
+
+def _write_invisible_cursor_theme(directory):
+    """Writes the invisible theme under directory (an XCURSOR_PATH entry)
+    in the Xcursor file format and returns directory."""
+    import struct
+    image_type, nominal_size = 0xFFFD0002, 24
+    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1)
+    toc = struct.pack("<III", image_type, nominal_size, 16 + 12)
+    # Chunk header, width and height 1, hot spot (0, 0), no delay, one
+    # transparent ARGB pixel.
+    image = struct.pack("<IIIIIIIIII", 36, image_type, nominal_size, 1, 1, 1, 0, 0, 0, 0)
+    cursors = directory / _INVISIBLE_CURSORS / "cursors"
+    cursors.mkdir(parents=True)
+    for name in _CURSOR_NAMES:
+        (cursors / name).write_bytes(header + toc + image)
+    return directory
+
+
+class SwaySession(XSession):
+    """Headless sway with the program as a native Wayland client: the
+    compositor runs as an unprivileged account made for the session (sway
+    refuses root), with a runtime directory of its own in which it makes its
+    Wayland and IPC sockets, so that nothing of another session is seen or
+    taken. Its seat gets a pointer from a virtual pointer helper, which moves
+    it and presses its buttons as a device would. Positions are read off
+    screenshots: sway lists no layer surface. Needs root (useradd). Its
+    outputs are HEADLESS-1, HEADLESS-2, ... from left to right."""
+
+    OUTPUT = "HEADLESS-1"
+
+    def __init__(self, scale=1, outputs=None):
+        """outputs: the (width, height, scale) of each output, its size in
+        device-independent pixels and its scale, side by side from left to
+        right with their tops at 0; by default one output of SCREEN_WIDTH x
+        SCREEN_HEIGHT at scale."""
+        super().__init__("openbox")
+        self.window_manager = "sway"
+        self.outputs = outputs or [(SCREEN_WIDTH, SCREEN_HEIGHT, scale)]
+        self._user = None
+
+    def _start(self):
+        become_subreaper()
+        self.root = Path(tempfile.mkdtemp(prefix="tolvane-system-"))
+        self.root.chmod(0o755)
+        self.env = private_environment(self.root, "")
+        del self.env["QT_QPA_PLATFORM"]
+        self._user = f"tolvane-sway-{os.getpid()}"
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                        self._user], check=True, capture_output=True)
+        runtime = self.root / "sway-runtime"
+        runtime.mkdir(mode=0o700)
+        shutil.chown(runtime, user=self._user)
+        config = self.root / "sway.config"
+        config.write_text(self._output_configuration() +
+                          "xwayland disable\n"
+                          f"seat * xcursor_theme {_INVISIBLE_CURSORS} 24\n", encoding="utf-8")
+        cursors = _write_invisible_cursor_theme(self.root / "icons")
+        self.env.update({"XCURSOR_PATH": str(cursors), "XCURSOR_THEME": _INVISIBLE_CURSORS})
+        sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.root),
+                    "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": "headless",
+                    "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)),
+                    "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+                    "XCURSOR_PATH": str(cursors)}
+        with open(self.root / "wm.log", "wb") as log:
+            self._wm = start_group(["setpriv", f"--reuid={self._user}", f"--regid={self._user}",
+                                    "--clear-groups", "sway", "-c", str(config)],
+                                   env=sway_env, cwd=self.root, stdout=subprocess.DEVNULL, stderr=log)
+
+        def sockets():
+            if self._wm.poll() is not None:
+                raise RuntimeError("sway ended: " + self.log("wm.log"))
+            wayland = [p for p in runtime.glob("wayland-*") if p.suffix != ".lock"]
+            ipc = list(runtime.glob("sway-ipc.*.sock"))
+            return (wayland[0], ipc[0]) if wayland and ipc else None
+        wayland, ipc = wait_until(sockets, 30, what="sway's sockets")
+        self.env.update({"WAYLAND_DISPLAY": str(wayland), "SWAYSOCK": str(ipc)})
+        self.display = str(wayland)
+        self._check_outputs()
+        self._start_pointer()
+        self.read_background()
+
+    def _planned_outputs(self):
+        """(name, Geometry, scale) of each output as asked, from left to right."""
+        planned, left = [], 0
+        for number, (width, height, scale) in enumerate(self.outputs, start=1):
+            planned.append((f"HEADLESS-{number}", Geometry(left, 0, width, height), scale))
+            left += width
+        return planned
+
+    def _output_configuration(self):
+        """The sway configuration lines that give each headless output its
+        mode in device pixels, its scale and its place."""
+        return "".join(f"output {name} mode {round(area.width * scale)}x{round(area.height * scale)} "
+                       f"scale {scale} position {area.left} {area.top}\n"
+                       for name, area, scale in self._planned_outputs())
+
+    def _check_outputs(self):
+        """Fails the session where sway has not laid its outputs out as
+        asked: every point a test gives would be off."""
+        planned = {name: area for name, area, _ in self._planned_outputs()}
+        actual = self.output_rectangles()
+        if actual != planned:
+            raise RuntimeError(f"sway's outputs are {actual} instead of {planned}")
+
+    def _start_pointer(self):
+        helper = os.environ.get("TOLVANE_VIRTUAL_POINTER_BIN")
+        if not helper:
+            raise RuntimeError("TOLVANE_VIRTUAL_POINTER_BIN names no helper")
+        self._pointer = self.start([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT)
+        self._pointer_answer("ready")
+
+    def _pointer_answer(self, expected):
+        out = self._pointer.stdout
+        if not select.select([out], [], [], 10)[0] or out.readline() != f"{expected}\n".encode():
+            raise RuntimeError(f"the virtual pointer did not answer {expected}")
+
+    def _pointer_command(self, command):
+        self._pointer.stdin.write(f"{command}\n".encode())
+        self._pointer.stdin.flush()
+        self._pointer_answer("ok")
+
+    def output_rectangles(self):
+        """{name: Geometry} of each active output in the layout, in
+        device-independent pixels."""
+        outputs = json.loads(self.swaymsg(message_type="get_outputs"))
+        return {o["name"]: Geometry(o["rect"]["x"], o["rect"]["y"], o["rect"]["width"], o["rect"]["height"])
+                for o in outputs if o["active"]}
+
+    def layout_size(self):
+        """The width and height of sway's output layout."""
+        rectangles = self.output_rectangles().values()
+        return (max(r.left + r.width for r in rectangles), max(r.top + r.height for r in rectangles))
+
+    def close(self):
+        super().close()
+        if self._user is not None:
+            subprocess.run(["userdel", self._user], capture_output=True)
+            self._user = None
+
+    def swaymsg(self, *arguments, message_type=None):
+        argv = ["swaymsg"] + (["-t", message_type] if message_type else []) + list(arguments)
+        return self.run(argv)
+
+    # xdotool's button numbers as Linux input codes.
+    _BUTTONS = {"1": 272, "2": 274, "3": 273}
+
+    def input(self, *arguments, check=True):
+        """Carries out the xdotool pointer commands that XSession's input
+        methods use as the virtual pointer's device input: a hand's, whose
+        motion reaches the surface that holds a pressed button too."""
+        verb, *rest = arguments
+        if verb == "mousemove":
+            self._pointer_command("move {} {} {} {}".format(*rest, *self.layout_size()))
+        elif verb in ("mousedown", "mouseup"):
+            self._pointer_command(f"{'down' if verb == 'mousedown' else 'up'} {self._BUTTONS[rest[0]]}")
+        elif verb == "click":
+            self.input("mousedown", rest[0])
+            self.input("mouseup", rest[0])
+        elif verb == "key":
+            # wtype makes a keyboard device for its keys and is gone with
+            # it; a client binds a keyboard only once the seat has one, and a
+            # key pressed before that is lost to it: wtype waits first.
+            self.run(["wtype", "-s", "300"] + [word for key in rest for word in ("-k", key)])
+        else:
+            raise ValueError(f"no sway input for {verb}")
+
+    def screenshot(self, path, output=None):
+        """A screenshot of the whole layout, or of one output in its own
+        device pixels. grim draws the whole layout at the largest scale of
+        its outputs, and an output of a smaller scale resampled, a shade off
+        and partly transparent: what is drawn there is read off that
+        output's own screenshot."""
+        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        self.run(["grim"] + (["-o", output] if output else []) + [str(path)])
+        return Path(path)
+
+    def read_background(self):
+        """The desktop's colour, from the first output's own screenshot,
+        which is never resampled."""
+        self._background = self._pixel(self.screenshot(self.root / "empty.png", self.OUTPUT), 0, 0)
