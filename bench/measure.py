@@ -3,7 +3,7 @@
 
     measure.py BUILD_DIR
 
-Everything runs in the system tests' X session (tests/system/harness.py): a
+Everything runs in the system tests' X session (tests/system/xsession.py): a
 private Xvfb display with openbox, a temporary HOME and XDG directories, no
 network for the feed; the programs run from temporary program directories.
 All of it is removed at the end. Times are medians of runs made side by side in this one
@@ -27,7 +27,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "system"))
-import harness  # noqa: E402  the system tests' X session, shared
+from processes import wait_until  # noqa: E402  the system tests' X session, shared
+from xsession import XSession  # noqa: E402
 
 RUNS = int(os.environ.get("BENCH_RUNS", "20"))
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
@@ -280,7 +281,7 @@ def idle(session, build):
                             cwd=probe.parent, stdout=subprocess.PIPE, text=True)
     windows = {}
     for name, panel in (("hidden", hidden), ("shown", shown)):
-        windows[name] = harness.wait_until(
+        windows[name] = wait_until(
             lambda: x_output(session, ["xdotool", "search", "--all", "--pid", str(panel.pid), "--onlyvisible",
                                        "--name", PANEL_TITLE]).split(), 10, what=f"the {name} idle panel")[0]
     time.sleep(IDLE_SETTLE_SECONDS)
@@ -326,7 +327,7 @@ def restart_cycle(session, build):
     (which restarts the program at once) to the new panel's window mapped."""
     program = make_program_directory(session.root, "restart", build / "src/tolvane", 0, (200, 200))
     session.start([str(program)], cwd=program.parent)
-    window = harness.wait_until(lambda: visible_panels(session), 10, what="the first panel")[0]
+    window = wait_until(lambda: visible_panels(session), 10, what="the first panel")[0]
     pid = x_output(session, ["xdotool", "getwindowpid", window]).strip()
     times = []
     try:
@@ -337,7 +338,7 @@ def restart_cycle(session, build):
             session.key("Down", "Down")
             start = time.monotonic()
             session.key("Return")
-            window, pid = harness.wait_until(lambda: new_panel(session, pid), 10, what="the restarted panel")
+            window, pid = wait_until(lambda: new_panel(session, pid), 10, what="the restarted panel")
             times.append((time.monotonic() - start) * 1000)
     finally:
         if pid:
@@ -356,7 +357,7 @@ def open_menu(session, pid, x, y):
         time.sleep(0.05)
         session.run(["xdotool", "click", "3"])
         try:
-            harness.wait_until(
+            wait_until(
                 lambda: len(x_output(session, ["xdotool", "search", "--onlyvisible", "--pid", pid]).split()) > 1,
                 1, what="the menu")
             return
@@ -396,7 +397,7 @@ def main():
     def wanted(name):
         return not ONLY or name in ONLY
     rows = ini_engine(build) if wanted("ini") else []
-    with harness.XSession("openbox") as session:
+    with XSession("openbox") as session:
         session.env["LANG"] = "C.UTF-8"
         if wanted("startup"):
             rows += startup(session, build)

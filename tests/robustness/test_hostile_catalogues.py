@@ -19,7 +19,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "system"))
-import harness  # noqa: E402  (the system tests' environment helpers)
+from xsession import private_environment  # noqa: E402  (the system tests' environment helpers)
 
 BINARY = os.environ["TOLVANE_BIN"]
 ALIVE_SECONDS = 3.0
@@ -69,7 +69,7 @@ class HostileCatalogues(unittest.TestCase):
         self.program_dir.mkdir()
         self.program = self.program_dir / "tolvane"
         shutil.copy2(BINARY, self.program)
-        self.env = harness.private_environment(self.root, "offscreen")
+        self.env = private_environment(self.root, "offscreen")
 
     def cpu_seconds(self, pid):
         with open(f"/proc/{pid}/stat") as stat:

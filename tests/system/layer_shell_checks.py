@@ -231,7 +231,7 @@ class ContextMenuChecks(LayerShellPanel):
 
 
 class OutputChecks(LayerShellPanel):
-    """Two outputs side by side, the second at scale 2: a layer surface lives
+    """Two outputs side by side: a layer surface lives
     on one output, and the panel stands on the one that holds its saved
     position, moves to another where the hand lets go of its title strip,
     docks at the edges of its output where no output continues, and comes
@@ -253,11 +253,11 @@ class OutputChecks(LayerShellPanel):
         area = self.session.drawn_area(output=name)
         if area is None:
             return None
-        return harness.Geometry(frame.left + area.left // scale, frame.top + area.top // scale,
+        return Geometry(frame.left + area.left // scale, frame.top + area.top // scale,
                                 area.width // scale, area.height // scale)
 
     def wait_drawn_on(self, index, expected, timeout=10):
-        harness.wait_for_reading(lambda: self.drawn_on(index), expected, timeout,
+        wait_for_reading(lambda: self.drawn_on(index), expected, timeout,
                                  f"drawn on output {self.OUTPUTS[index][0]} not {expected}")
 
     def start_on(self, index, left, top, drawn=None):
@@ -287,12 +287,15 @@ class OutputChecks(LayerShellPanel):
         moved = panel_at(*target)
         self.wait_drawn_on(1, moved)
         self.assertIsNone(self.drawn_on(0))
-        # Sharp on the scale-2 output: the same size in device-independent
-        # pixels, drawn into buffers of twice as many pixels.
+        # Sharp at the second output's scale: the same size in
+        # device-independent pixels, drawn into buffers of that many times
+        # the pixels.
+        scale = self.OUTPUTS[1][2]
         after_move = self.program.log().split("the panel moves to the output", 1)[-1]
-        self.assertRegex(after_move, r"wl_surface@\d+\.set_buffer_scale\(2\)")
-        self.assertRegex(after_move, rf"create_buffer\(new id wl_buffer@\d+, \d+, {2 * PANEL_WIDTH}, "
-                                     rf"{2 * PANEL_HEIGHT},")
+        self.assertRegex(after_move, rf"wl_surface@\d+\.set_buffer_scale\({scale}\)")
+        if scale != self.OUTPUTS[0][2]:
+            self.assertRegex(after_move, rf"create_buffer\(new id wl_buffer@\d+, \d+, {scale * PANEL_WIDTH}, "
+                                         rf"{scale * PANEL_HEIGHT},")
 
         # Moving a button restarts the panel, which saves its position first.
         self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
@@ -305,11 +308,11 @@ class OutputChecks(LayerShellPanel):
     def test_docks_at_the_top_of_the_second_output(self):
         at = (self.second_output_left() + 200, 0)
         away = (self.second_output_left() + 500, 700)
-        self.start_on(1, *at, drawn=harness.Geometry(at[0], 0, PANEL_WIDTH, 3))
+        self.start_on(1, *at, drawn=Geometry(at[0], 0, PANEL_WIDTH, 3))
         self.session.move_pointer(at[0] + 200, 1)
         self.wait_drawn_on(1, panel_at(*at))
         self.session.move_pointer(*away)
-        self.wait_drawn_on(1, harness.Geometry(at[0], 0, PANEL_WIDTH, 3))
+        self.wait_drawn_on(1, Geometry(at[0], 0, PANEL_WIDTH, 3))
 
     def test_no_edge_between_the_outputs(self):
         at = (self.second_output_left() - PANEL_WIDTH - 10, 300)
@@ -319,9 +322,10 @@ class OutputChecks(LayerShellPanel):
 
 
 class OutputRemovalChecks(OutputChecks):
-    """An output that goes away takes no panel with it."""
+    """An output that goes away takes no panel with it. Its story sorts
+    last: the output does not come back."""
 
-    def test_comes_onto_the_remaining_output_when_its_own_goes_away(self):
+    def test_when_its_output_goes_away_it_comes_onto_the_remaining_one(self):
         self.start_on(1, self.second_output_left() + 176, 200)
         self.remove_second_output()
         self.wait_drawn_on(0, panel_at(176, 200))

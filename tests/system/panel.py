@@ -164,6 +164,7 @@ class NestedWaylandSessionTest(PanelSessionTest):
     compositor, Xwayland or unshare is missing."""
 
     COMPOSITOR = "gnome-shell"
+    OUTPUT_COUNT = 1
 
     @classmethod
     def setUpClass(cls):
@@ -171,10 +172,10 @@ class NestedWaylandSessionTest(PanelSessionTest):
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
         try:
-            cls.session = NestedWaylandSession(cls.COMPOSITOR).__enter__()
+            cls.session = NestedWaylandSession(cls.COMPOSITOR, cls.OUTPUT_COUNT).__enter__()
         except TimeoutError as error:
             # A nested compositor now and then fails to come up on a loaded
             # machine; what is tested starts only once it is up, so one more
             # try is made, and the failure stays in the output.
             print(f"{cls.COMPOSITOR} did not start, trying once more: {error}", file=sys.stderr)
-            cls.session = NestedWaylandSession(cls.COMPOSITOR).__enter__()
+            cls.session = NestedWaylandSession(cls.COMPOSITOR, cls.OUTPUT_COUNT).__enter__()

@@ -47,6 +47,8 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
 
     # The scale of sway's output.
     SCALE = 1
+    # Outputs side by side, (width, height, scale) each; one of SCALE by default.
+    OUTPUT_SIZES = None
 
     @classmethod
     def setUpClass(cls):
@@ -56,7 +58,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
                    if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
-        cls.session = SwaySession(scale=cls.SCALE).__enter__()
+        cls.session = SwaySession(scale=cls.SCALE, outputs=cls.OUTPUT_SIZES).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
 
@@ -196,24 +198,11 @@ class ScaledOutputTest(SwaySessionTest):
 
 
 class TwoOutputsTest(OutputChecks, SwaySessionTest):
-    """A second output right of the first, at scale 2, as sway's
-    create_output makes one."""
+    """A second output right of the first, at scale 2."""
 
-    SECOND = ("HEADLESS-2", harness.Geometry(harness.SCREEN_WIDTH, 0, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT), 2)
-    OUTPUTS = ((harness.SwaySession.OUTPUT, harness.Geometry(0, 0, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT), 1),
-               SECOND)
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.session.swaymsg("create_output")
-        cls.configure_second_output()
-
-    @classmethod
-    def configure_second_output(cls):
-        name, frame, scale = cls.SECOND
-        cls.session.swaymsg(f"output {name} mode {frame.width * scale}x{frame.height * scale} "
-                            f"scale {scale} position {frame.left} {frame.top}")
+    OUTPUT_SIZES = [(SCREEN_WIDTH, SCREEN_HEIGHT, 1), (SCREEN_WIDTH, SCREEN_HEIGHT, 2)]
+    OUTPUTS = (("HEADLESS-1", Geometry(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 1),
+               ("HEADLESS-2", Geometry(SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 2))
 
     def repaint(self, name):
         # Sway 1.7 damages a layer surface that moves or unmaps on an output
@@ -221,7 +210,6 @@ class TwoOutputsTest(OutputChecks, SwaySessionTest):
         # surface's old picture stays on the screen: the output is drawn
         # afresh, as a command on it does.
         self.session.swaymsg(f"output {name} enable")
-
 
 if __name__ == "__main__":
     main_isolated()

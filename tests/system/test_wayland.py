@@ -21,6 +21,7 @@ from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
 from test_keyboard import KeyboardChecks
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry
 
 
 class WaylandSessionChecks(DockPlacement, EdgeDockingChecks):
@@ -97,6 +98,18 @@ class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks,
 
     def click_window(self, title):
         self.session.click(900, 700)
+
+
+class KWinTwoOutputsTest(layer_shell_checks.OutputRemovalChecks, KWinNativeSessionTest):
+    """Two outputs of KWin's side by side; its nested outputs have scale 1.
+    The second goes away when its window on the host display closes."""
+
+    OUTPUT_COUNT = 2
+    OUTPUTS = (("XWAYLAND0", Geometry(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 1),
+               ("XWAYLAND1", Geometry(SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 1))
+
+    def remove_second_output(self):
+        self.session.close_output(1)
 
 
 if __name__ == "__main__":
