@@ -1,12 +1,18 @@
 #pragma once
 
-#include "windowsystem/WindowSystemChoice.h"
-
 #include <QString>
 
 #include <functional>
 
 namespace tolvane::windowsystem {
+
+enum class WindowSystemKind {
+    // An X11 client: on an X server, or through XWayland in a Wayland
+    // session whose compositor offers panels nothing of their own.
+    X11,
+    // A native Wayland client whose panel is a layer surface.
+    Wayland,
+};
 
 struct WindowSystemDecision {
     WindowSystemKind kind;
@@ -25,9 +31,5 @@ struct WindowSystemDecision {
 // layer shell runs the panel natively; any other Wayland session runs it through XWayland.
 WindowSystemDecision decideWindowSystem(const QString& requested, const QString& qtPlatform, bool waylandSession,
                                         const std::function<bool()>& offersLayerShell);
-
-// The decision for this process's environment: TOLVANE_PLATFORM,
-// QT_QPA_PLATFORM, WAYLAND_DISPLAY and, where needed, the compositor itself.
-WindowSystemDecision sessionWindowSystem();
 
 }  // namespace tolvane::windowsystem

@@ -230,18 +230,12 @@ class ContextMenuChecks(LayerShellPanel):
         return menu.left, menu.top
 
 
-class OutputChecks(LayerShellPanel):
-    """Two outputs side by side: a layer surface lives
-    on one output, and the panel stands on the one that holds its saved
-    position, moves to another where the hand lets go of its title strip,
-    docks at the edges of its output where no output continues, and comes
-    onto the remaining output when its own goes away. Positions are global,
-    in device-independent pixels, whatever the output's scale."""
+class OutputsPanel(LayerShellPanel):
+    """A panel on one of several outputs side by side. Positions are global,
+    in device-independent pixels, whatever an output's scale."""
 
     # Each output left to right: (name, Geometry in device-independent pixels, scale).
     OUTPUTS = ()
-    # Long enough for two reveal checks and two hide steps.
-    SETTLE_SECONDS = 1.5
 
     def repaint(self, name):
         """Has the compositor draw an output afresh before a screenshot."""
@@ -254,11 +248,11 @@ class OutputChecks(LayerShellPanel):
         if area is None:
             return None
         return Geometry(frame.left + area.left // scale, frame.top + area.top // scale,
-                                area.width // scale, area.height // scale)
+                        area.width // scale, area.height // scale)
 
     def wait_drawn_on(self, index, expected, timeout=10):
         wait_for_reading(lambda: self.drawn_on(index), expected, timeout,
-                                 f"drawn on output {self.OUTPUTS[index][0]} not {expected}")
+                         f"drawn on output {self.OUTPUTS[index][0]} not {expected}")
 
     def start_on(self, index, left, top, drawn=None):
         self.program.write_position(left, top)
@@ -268,6 +262,16 @@ class OutputChecks(LayerShellPanel):
 
     def second_output_left(self):
         return self.OUTPUTS[1][1].left
+
+
+class OutputChecks(OutputsPanel):
+    """A layer surface lives on one output: the panel stands on the one that
+    holds its saved position, moves to another where the hand lets go of its
+    title strip, and docks at the edges of its output where no output
+    continues."""
+
+    # Long enough for two reveal checks and two hide steps.
+    SETTLE_SECONDS = 1.5
 
     def test_stands_on_the_second_output_where_the_position_file_says(self):
         at = (self.second_output_left() + 150, 200)
@@ -321,9 +325,8 @@ class OutputChecks(LayerShellPanel):
         self.assertEqual(self.drawn_on(0), panel_at(*at))
 
 
-class OutputRemovalChecks(OutputChecks):
-    """An output that goes away takes no panel with it. Its story sorts
-    last: the output does not come back."""
+class OutputRemovalChecks(OutputsPanel):
+    """An output that goes away takes no panel with it."""
 
     def test_when_its_output_goes_away_it_comes_onto_the_remaining_one(self):
         self.start_on(1, self.second_output_left() + 176, 200)

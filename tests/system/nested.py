@@ -1,6 +1,5 @@
 """Nested Wayland compositors (GNOME Shell, KWin) in a private Xvfb."""
 
-import ctypes
 import re
 import shutil
 import subprocess
@@ -9,7 +8,8 @@ import time
 from pathlib import Path
 
 from processes import become_subreaper, start_group, wait_for_reading, wait_until
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, Geometry, XSession
+from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, Geometry, XSession, close_window,
+                      top_level_windows)
 
 
 class NestedWaylandSession(XSession):
@@ -132,43 +132,18 @@ class NestedWaylandSession(XSession):
             return found if len(found) == self.output_count else None
         layout = [Geometry(index * SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT) for index in range(self.output_count)]
         for window, area in zip(wait_until(windows, 30, what="KWin's output windows"), layout):
-            self.input("windowmove", window, str(area.left), str(area.top))
+            self.input("windowmove", str(window), str(area.left), str(area.top))
         wait_for_reading(lambda: sorted(self.output_rectangles().values(), key=lambda area: area.left), layout, 10,
                          "KWin's outputs not side by side")
 
     def _output_windows(self):
         """The host windows of KWin's outputs, in the order of the outputs."""
-        children = self.run(["xwininfo", "-root", "-children"], env=self.input_env)
-        found = re.findall(r"^\s*(0x[0-9a-f]+) \"KDE Wayland Compositor", children, re.M)
-        return sorted(found, key=lambda window: int(window, 16))
+        return top_level_windows(self.input_env["DISPLAY"], self.input_env, r'"KDE Wayland Compositor')
 
     def close_output(self, index):
         """Closes the window of one of KWin's outputs as a window manager's
-        close button would (WM_DELETE_WINDOW), which takes the output away."""
-        window = int(self._output_windows()[index], 16)
-        xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        xlib.XInternAtom.restype = ctypes.c_ulong
-        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        xlib.XFlush.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-        class ClientMessage(ctypes.Structure):
-            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-        display = xlib.XOpenDisplay(self.input_env["DISPLAY"].encode())
-        if not display:
-            raise RuntimeError("cannot open the host display")
-        try:
-            message = ClientMessage(type=33, window=window, format=32,
-                                    message_type=xlib.XInternAtom(display, b"WM_PROTOCOLS", 0))
-            message.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-            xlib.XSendEvent(display, window, 0, 0, ctypes.byref(message))
-            xlib.XFlush(display)
-        finally:
-            xlib.XCloseDisplay(display)
+        close button would, which takes the output away."""
+        close_window(self.input_env["DISPLAY"], self._output_windows()[index])
 
     def output_rectangles(self):
         """{name: Geometry} of each output as XWayland has it, in the

@@ -9,7 +9,8 @@ import tempfile
 from pathlib import Path
 
 from processes import become_subreaper, start_group, wait_until
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry, XSession, private_environment
+from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, Geometry, XSession, close_window, intern_atoms,
+                      private_environment, top_level_windows)
 
 
 # A cursor theme whose every cursor is one transparent pixel: sway draws the
@@ -47,11 +48,16 @@ class SwaySession(XSession):
     taken. Its seat gets a pointer from a virtual pointer helper, which moves
     it and presses its buttons as a device would. Positions are read off
     screenshots: sway lists no layer surface. Needs root (useradd). Its
-    outputs are HEADLESS-1, HEADLESS-2, ... from left to right."""
+    outputs are HEADLESS-1, HEADLESS-2, ... from left to right.
+
+    With the x11 backend sway runs on a private Xvfb instead, each output a
+    window there, named X11-1, X11-2, ...: sway's headless outputs cannot be
+    disabled or taken away, while closing an output's window takes its
+    output away (close_output)."""
 
     OUTPUT = "HEADLESS-1"
 
-    def __init__(self, scale=1, outputs=None):
+    def __init__(self, scale=1, outputs=None, backend="headless"):
         """outputs: the (width, height, scale) of each output, its size in
         device-independent pixels and its scale, side by side from left to
         right with their tops at 0; by default one output of SCREEN_WIDTH x
@@ -59,6 +65,9 @@ class SwaySession(XSession):
         super().__init__("openbox")
         self.window_manager = "sway"
         self.outputs = outputs or [(SCREEN_WIDTH, SCREEN_HEIGHT, scale)]
+        self.backend = backend
+        self._output_prefix = {"headless": "HEADLESS", "x11": "X11"}[backend]
+        self._host_display = None
         self._user = None
 
     def _start(self):
@@ -80,10 +89,12 @@ class SwaySession(XSession):
         cursors = _write_invisible_cursor_theme(self.root / "icons")
         self.env.update({"XCURSOR_PATH": str(cursors), "XCURSOR_THEME": _INVISIBLE_CURSORS})
         sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.root),
-                    "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": "headless",
+                    "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": self.backend,
                     "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)),
                     "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                     "XCURSOR_PATH": str(cursors)}
+        if self.backend == "x11":
+            sway_env.update(self._start_host_display())
         with open(self.root / "wm.log", "wb") as log:
             self._wm = start_group(["setpriv", f"--reuid={self._user}", f"--regid={self._user}",
                                     "--clear-groups", "sway", "-c", str(config)],
@@ -102,16 +113,28 @@ class SwaySession(XSession):
         self._start_pointer()
         self.read_background()
 
+    def _start_host_display(self):
+        """A private Xvfb for the x11 backend, and what sway needs to use it."""
+        self._start_xvfb()
+        self._host_display = self.display
+        # The backend only looks up the atoms by which a window is closed.
+        intern_atoms(self._host_display, "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING")
+        return {"DISPLAY": self._host_display, "WLR_X11_OUTPUTS": str(len(self.outputs))}
+
+    def close_output(self, index):
+        """Takes an output of the x11 backend away, as closing its window does."""
+        close_window(self._host_display, top_level_windows(self._host_display, self.env)[index])
+
     def _planned_outputs(self):
         """(name, Geometry, scale) of each output as asked, from left to right."""
         planned, left = [], 0
         for number, (width, height, scale) in enumerate(self.outputs, start=1):
-            planned.append((f"HEADLESS-{number}", Geometry(left, 0, width, height), scale))
+            planned.append((f"{self._output_prefix}-{number}", Geometry(left, 0, width, height), scale))
             left += width
         return planned
 
     def _output_configuration(self):
-        """The sway configuration lines that give each headless output its
+        """The sway configuration lines that give each output its
         mode in device pixels, its scale and its place."""
         return "".join(f"output {name} mode {round(area.width * scale)}x{round(area.height * scale)} "
                        f"scale {scale} position {area.left} {area.top}\n"
@@ -201,4 +224,5 @@ class SwaySession(XSession):
     def read_background(self):
         """The desktop's colour, from the first output's own screenshot,
         which is never resampled."""
-        self._background = self._pixel(self.screenshot(self.root / "empty.png", self.OUTPUT), 0, 0)
+        first = self._planned_outputs()[0][0]
+        self._background = self._pixel(self.screenshot(self.root / "empty.png", first), 0, 0)

@@ -14,7 +14,8 @@ import subprocess
 import unittest
 
 from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
-                                LayerShellPanel, OutputChecks, PanelCommandChecks, TitleStripDragChecks)
+                                LayerShellPanel, OutputChecks, OutputRemovalChecks, PanelCommandChecks,
+                                TitleStripDragChecks)
 from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
 from processes import main_isolated, wait_until
 from sway import SwaySession
@@ -49,6 +50,8 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
     SCALE = 1
     # Outputs side by side, (width, height, scale) each; one of SCALE by default.
     OUTPUT_SIZES = None
+    # Where sway's outputs are (SwaySession).
+    BACKEND = "headless"
 
     @classmethod
     def setUpClass(cls):
@@ -58,7 +61,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
                    if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
-        cls.session = SwaySession(scale=cls.SCALE, outputs=cls.OUTPUT_SIZES).__enter__()
+        cls.session = SwaySession(scale=cls.SCALE, outputs=cls.OUTPUT_SIZES, backend=cls.BACKEND).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
 
@@ -210,6 +213,21 @@ class TwoOutputsTest(OutputChecks, SwaySessionTest):
         # surface's old picture stays on the screen: the output is drawn
         # afresh, as a command on it does.
         self.session.swaymsg(f"output {name} enable")
+
+
+class OutputGoneTest(OutputRemovalChecks, SwaySessionTest):
+    """Sway's headless outputs cannot be disabled or taken away: here sway's
+    two outputs are windows of a private X server, and the second goes away
+    when its window closes."""
+
+    BACKEND = "x11"
+    OUTPUT_SIZES = [(SCREEN_WIDTH, SCREEN_HEIGHT, 1), (SCREEN_WIDTH, SCREEN_HEIGHT, 2)]
+    OUTPUTS = (("X11-1", Geometry(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 1),
+               ("X11-2", Geometry(SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 2))
+
+    def remove_second_output(self):
+        self.session.close_output(1)
+
 
 if __name__ == "__main__":
     main_isolated()

@@ -100,7 +100,8 @@ class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks,
         self.session.click(900, 700)
 
 
-class KWinTwoOutputsTest(layer_shell_checks.OutputRemovalChecks, KWinNativeSessionTest):
+class KWinTwoOutputsTest(layer_shell_checks.OutputChecks, layer_shell_checks.OutputRemovalChecks,
+                         KWinNativeSessionTest):
     """Two outputs of KWin's side by side; its nested outputs have scale 1.
     The second goes away when its window on the host display closes."""
 

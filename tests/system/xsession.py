@@ -5,6 +5,7 @@ every process it starts a temporary HOME and XDG directories, all of which
 are removed when the session ends.
 """
 
+import ctypes
 import os
 import re
 import select
@@ -88,7 +89,73 @@ def private_environment(root, platform):
     return env
 
 
-@dataclass(frozen=True)
+class _ClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+_CLIENT_MESSAGE = 33
+
+
+class _Xlib:
+    """The few Xlib calls the sessions make on a display of their own."""
+
+    def __init__(self, display):
+        self._lib = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self._lib.XOpenDisplay.restype = ctypes.c_void_p
+        self._lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._lib.XInternAtom.restype = ctypes.c_ulong
+        self._lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self._lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                         ctypes.c_void_p]
+        self._lib.XFlush.argtypes = self._lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._lib.XOpenDisplay(display.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open the X display {display}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._lib.XFlush(self._display)
+        self._lib.XCloseDisplay(self._display)
+
+    def atom(self, name):
+        return self._lib.XInternAtom(self._display, name.encode(), 0)
+
+    def send_client_message(self, window, message_type, value):
+        message = _ClientMessage(type=_CLIENT_MESSAGE, window=window, format=32, message_type=self.atom(message_type))
+        message.data[0] = self.atom(value)
+        self._lib.XSendEvent(self._display, window, 0, 0, ctypes.byref(message))
+
+
+def intern_atoms(display, *names):
+    """Makes atoms exist on an X server, for a client that only looks them
+    up (an X server that runs no window manager has none of its atoms)."""
+    with _Xlib(display) as xlib:
+        for name in names:
+            xlib.atom(name)
+
+
+def close_window(display, window):
+    """Asks a window's client to close it, as a window manager's close
+    button does (WM_DELETE_WINDOW)."""
+    with _Xlib(display) as xlib:
+        xlib.send_client_message(window, "WM_PROTOCOLS", "WM_DELETE_WINDOW")
+
+
+def top_level_windows(display, env, name_pattern=""):
+    """The ids of the root window's children whose name matches a pattern
+    (xwininfo's quoted name, or "(has no name)"), in the order of creation."""
+    children = subprocess.run(["xwininfo", "-root", "-children"], env=dict(env, DISPLAY=display),
+                              capture_output=True, text=True, check=True).stdout
+    found = re.findall(rf"^\s*(0x[0-9a-f]+) {name_pattern}", children, re.M)
+    return sorted((int(window, 16) for window in found))
+
+
+@dataclass
 class MonitorLayout:
     """RandR monitors laid over one Xvfb screen: the screen's size and the
     arguments of one `xrandr --setmonitor` per monitor (a name starting with
