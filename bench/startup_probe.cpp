@@ -15,9 +15,9 @@
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
-#include "windowsystem/WindowSystemChoice.h"
 #include "ui/LaunchButton.h"
 #include "ui/u_main.h"
+#include "windowsystem/WindowSystemChoice.h"
 
 #include "QuitAtFirstPaint.h"
 

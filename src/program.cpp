@@ -6,10 +6,10 @@
 #include "shell/RestartScript.h"
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
-#include "windowsystem/WindowSystemChoice.h"
-#include "windowsystem/WindowSystemDecision.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/u_main.h"
+#include "windowsystem/WindowSystemChoice.h"
+#include "windowsystem/WindowSystemDecision.h"
 
 #include <QApplication>
 

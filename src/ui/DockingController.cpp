@@ -56,8 +56,9 @@ QString DockingController::TopLevelNameAt(const QPoint& point) const
 docking::DockingInput DockingController::input(bool pointerOver) const
 {
     const QRect outer = outerGeometry();
-    return {
-        windowSystem_.screenLayout(), {outer.left(), outer.top(), outer.width(), outer.height()}, pointerOver,
+    return {windowSystem_.screenLayout(),
+            {outer.left(), outer.top(), outer.width(), outer.height()},
+            pointerOver,
             titleStrip_.isDragging()};
 }
 

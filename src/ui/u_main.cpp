@@ -58,7 +58,8 @@ QStringList localFilesOf(const QMimeData* data)
 
 }  // namespace
 
-Tfrm_panel::Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& windowSystem, PanelEnvironment environment)
+Tfrm_panel::Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& windowSystem,
+                       PanelEnvironment environment)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), platform_(platform), windowSystem_(windowSystem),
       environment_(std::move(environment))
 {

@@ -18,8 +18,8 @@ docking::ScreenLayout screenLayoutAround(const QScreen* main, bool usableAreaKno
 {
     if (main == nullptr)
         return {};
-    docking::ScreenLayout layout{toRect(main->geometry()),
-                                 toRect(usableAreaKnown ? main->availableGeometry() : main->geometry()), {}};
+    docking::ScreenLayout layout{
+        toRect(main->geometry()), toRect(usableAreaKnown ? main->availableGeometry() : main->geometry()), {}};
     for (const QScreen* screen : QGuiApplication::screens()) {
         if (screen != main)
             layout.others.push_back(toRect(screen->geometry()));

@@ -80,7 +80,8 @@ void LayerSurface::takeKeyboard(bool take)
     if (layerSurface_ == nullptr || take == keyboard_)
         return;
     if (zwlr_layer_surface_v1_get_version(layerSurface_) < ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND) {
-        qCWarning(lcWindowSystem, "The compositor's layer shell gives a panel no keyboard on demand: keys stay elsewhere");
+        qCWarning(lcWindowSystem,
+                  "The compositor's layer shell gives a panel no keyboard on demand: keys stay elsewhere");
         return;
     }
     keyboard_ = take;

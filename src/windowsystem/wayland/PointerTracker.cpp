@@ -99,8 +99,7 @@ void PointerTracker::moved(wl_fixed_t x, wl_fixed_t y)
         point_ = window_->mapToGlobal(QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y))).toPoint();
 }
 
-void PointerTracker::onButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
-                              std::uint32_t state)
+void PointerTracker::onButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state)
 {
     auto* self = static_cast<PointerTracker*>(data);
     if (state == WL_POINTER_BUTTON_STATE_PRESSED) {

@@ -101,10 +101,9 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
 void WaylandWindowSystem::standOn(QScreen* screen)
 {
     panelScreen_ = screen;
-    panelSurface_ = new LayerSurface(*connection_, panel_->windowHandle(), Connection::outputOf(screen),
-                                     panel_->frameSize(),
-                                     placementFor(toRect(QRect(position_, panel_->frameSize())),
-                                                  toRect(screen->geometry())));
+    panelSurface_ =
+        new LayerSurface(*connection_, panel_->windowHandle(), Connection::outputOf(screen), panel_->frameSize(),
+                         placementFor(toRect(QRect(position_, panel_->frameSize())), toRect(screen->geometry())));
     panelSurface_->takeKeyboard(keyboardOnDemand_);
 }
 
@@ -142,8 +141,8 @@ void WaylandWindowSystem::screenRemoved(QScreen* screen)
     remaining.removeAll(screen);
     if (remaining.isEmpty())
         return;
-    QScreen* next = remaining.contains(QGuiApplication::primaryScreen()) ? QGuiApplication::primaryScreen()
-                                                                          : remaining.first();
+    QScreen* next =
+        remaining.contains(QGuiApplication::primaryScreen()) ? QGuiApplication::primaryScreen() : remaining.first();
     const docking::Point position = positionOnto(toRect(QRect(position_, panel_->frameSize())),
                                                  toRect(screen->geometry()), toRect(next->geometry()));
     qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "of the panel is gone; it moves to"

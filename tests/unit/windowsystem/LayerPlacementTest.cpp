@@ -129,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OntoCase{"SamePlaceFromTheCorner", {1124, 150, kWidth, kHeight}, kSideBySide[1], kOutput, {100, 50}},
         OntoCase{"PulledInFromTheRight", {1900, 150, kWidth, kHeight}, kSideBySide[1], kOutput, {1024 - kWidth, 50}},
-        OntoCase{"HiddenAtTheTopComesDown", {1124, 103 - kHeight, kWidth, kHeight}, kSideBySide[1], kOutput,
-                 {100, 0}},
+        OntoCase{"HiddenAtTheTopComesDown", {1124, 103 - kHeight, kWidth, kHeight}, kSideBySide[1], kOutput, {100, 0}},
         OntoCase{"PulledUpFromBelow", {1124, 1000, kWidth, kHeight}, kSideBySide[1], kOutput, {100, 768 - kHeight}},
         OntoCase{"OntoAnOutputAwayFromTheOrigin", {10, 20, kWidth, kHeight}, kOutput, kSideBySide[1], {1034, 120}},
         OntoCase{"LargerThanTheOutputAtItsCorner", {50, 50, 2000, 900}, kSideBySide[1], kOutput, {0, 0}}),
