@@ -309,14 +309,17 @@ class OutputChecks(OutputsPanel):
         self.assertEqual(self.program.saved_position(), target)
         self.assertIsNone(self.drawn_on(0))
 
-    def test_docks_at_the_top_of_the_second_output(self):
-        at = (self.second_output_left() + 200, 0)
-        away = (self.second_output_left() + 500, 700)
-        self.start_on(1, *at, drawn=Geometry(at[0], 0, PANEL_WIDTH, 3))
-        self.session.move_pointer(at[0] + 200, 1)
-        self.wait_drawn_on(1, panel_at(*at))
-        self.session.move_pointer(*away)
-        self.wait_drawn_on(1, Geometry(at[0], 0, PANEL_WIDTH, 3))
+    def test_carried_near_the_top_of_the_second_output_it_docks_there(self):
+        self.start_on(0, 100, 200)
+        near = (self.second_output_left() + 176, 10)
+        grab = title_strip_point(panel_at(100, 200), 300)
+        self.session.drag(grab, (grab[0] + near[0] - 100, grab[1] + near[1] - 200), steps=16)
+        strip = Geometry(near[0], 0, PANEL_WIDTH, 3)
+        self.wait_drawn_on(1, strip)
+        self.session.move_pointer(near[0] + 200, 1)
+        self.wait_drawn_on(1, panel_at(near[0], 0))
+        self.session.move_pointer(self.second_output_left() + 500, 700)
+        self.wait_drawn_on(1, strip)
 
     def test_no_edge_between_the_outputs(self):
         at = (self.second_output_left() - PANEL_WIDTH - 10, 300)

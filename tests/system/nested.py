@@ -130,11 +130,15 @@ class NestedWaylandSession(XSession):
         def windows():
             found = self._output_windows()
             return found if len(found) == self.output_count else None
-        layout = [Geometry(index * SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT) for index in range(self.output_count)]
+        layout = self._output_layout()
         for window, area in zip(wait_until(windows, 30, what="KWin's output windows"), layout):
             self.input("windowmove", str(window), str(area.left), str(area.top))
         wait_for_reading(lambda: sorted(self.output_rectangles().values(), key=lambda area: area.left), layout, 10,
                          "KWin's outputs not side by side")
+
+    def _output_layout(self):
+        """Where each output lies in the layout and on the host screen."""
+        return [Geometry(index * SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT) for index in range(self.output_count)]
 
     def _output_windows(self):
         """The host windows of KWin's outputs, in the order of the outputs."""
@@ -155,10 +159,11 @@ class NestedWaylandSession(XSession):
 
     def screenshot(self, path, output=None):
         """A screenshot of the host screen, which shows the whole layout, or
-        of the part of it that shows one output."""
+        of the part of it that shows one output (XWAYLAND0, XWAYLAND1, ...,
+        as XWayland names them), also while outputs come and go."""
         if output is None:
             return super().screenshot(path)
-        area = self.output_rectangles()[output]
+        area = self._output_layout()[int(output.removeprefix("XWAYLAND"))]
         Path(path).parent.mkdir(parents=True, exist_ok=True)
         self.run(["import", "-window", "root", "-crop", f"{area.width}x{area.height}+{area.left}+{area.top}",
                   "+repage", str(path)], env=self.input_env)

@@ -71,6 +71,29 @@ constexpr xdg_wm_base_listener kWmBaseListener = {onPing};
 
 }  // namespace
 
+const wl_callback_listener AfterPendingEvents::listener_ = {&AfterPendingEvents::onDone};
+
+AfterPendingEvents::AfterPendingEvents(wl_display* display, std::function<void()> then)
+    : then_(std::move(then)), callback_(wl_display_sync(display))
+{
+    wl_callback_add_listener(callback_, &listener_, this);
+    wl_display_flush(display);
+}
+
+AfterPendingEvents::~AfterPendingEvents()
+{
+    if (callback_ != nullptr)
+        wl_callback_destroy(callback_);
+}
+
+void AfterPendingEvents::onDone(void* data, wl_callback* callback, std::uint32_t)
+{
+    auto* self = static_cast<AfterPendingEvents*>(data);
+    wl_callback_destroy(callback);
+    self->callback_ = nullptr;
+    self->then_();
+}
+
 Connection::Connection()
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
@@ -210,6 +233,11 @@ std::string Connection::compositorName() const
     std::string name;
     std::getline(comm, name);
     return name;
+}
+
+std::unique_ptr<AfterPendingEvents> Connection::afterPendingEvents(std::function<void()> then) const
+{
+    return std::make_unique<AfterPendingEvents>(display_, std::move(then));
 }
 
 wl_surface* Connection::surfaceOf(QWindow* window)

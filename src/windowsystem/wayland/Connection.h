@@ -1,11 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QScreen;
 class QWindow;
+struct wl_callback;
+struct wl_callback_listener;
 struct wl_display;
 struct wl_event_queue;
 struct wl_proxy;
@@ -17,6 +21,26 @@ struct xdg_activation_v1;
 struct xdg_wm_base;
 
 namespace tolvane::windowsystem::wayland {
+
+// A function that runs once every event the compositor sent before it was
+// made has been dispatched on Qt's queue (a wl_display.sync); destroyed
+// before that, it never runs.
+class AfterPendingEvents {
+public:
+    AfterPendingEvents(wl_display* display, std::function<void()> then);
+    ~AfterPendingEvents();
+    AfterPendingEvents(const AfterPendingEvents&) = delete;
+    AfterPendingEvents& operator=(const AfterPendingEvents&) = delete;
+
+    bool pending() const { return callback_ != nullptr; }
+
+private:
+    static const wl_callback_listener listener_;
+    static void onDone(void* data, wl_callback* callback, std::uint32_t);
+
+    std::function<void()> then_;
+    wl_callback* callback_;
+};
 
 // The program's share of Qt's Wayland connection: the globals Qt does not
 // bind for it (the layer shell, an xdg_wm_base for the layer surface's
@@ -55,6 +79,10 @@ public:
 
     // Sends what is buffered now, since Qt's event loop may not flush soon.
     void flush() const;
+
+    // Runs `then` once the events the compositor has sent so far have been
+    // dispatched on Qt's queue, unless the returned object goes first.
+    std::unique_ptr<AfterPendingEvents> afterPendingEvents(std::function<void()> then) const;
 
     // The name of the compositor's program (its process's command name), or
     // an empty string where the connection's peer cannot be told.

@@ -78,12 +78,13 @@ void PointerTracker::onEnter(void* data, wl_pointer*, std::uint32_t, wl_surface*
     self->moved(x, y);
 }
 
-void PointerTracker::onLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface)
+void PointerTracker::onLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*)
 {
+    // The pointer leaves the one surface it entered last, also where that
+    // surface is gone and the leave names none.
     auto* self = static_cast<PointerTracker*>(data);
-    QWindow* window = windowOf(surface);
-    if (self->window_ == window)
-        self->window_ = nullptr;
+    QWindow* window = self->window_;
+    self->window_ = nullptr;
     if (window != nullptr && self->grabWindow_ == nullptr)
         self->left_(window);
 }

@@ -68,6 +68,7 @@ WaylandWindowSystem::WaylandWindowSystem()
 WaylandWindowSystem::~WaylandWindowSystem()
 {
     QObject::disconnect(screenRemovedConnection_);
+    settleAfterRelease_.reset();
     // The layer surface belongs to the panel's window but speaks through the
     // connection: it goes first.
     delete panelSurface_.data();
@@ -121,15 +122,17 @@ void WaylandWindowSystem::settleOnOutput()
 
 void WaylandWindowSystem::moveSurfaceTo(QScreen* screen)
 {
-    // A surface takes the layer role only before its first picture: the
-    // panel's window gets a new surface, hidden and shown again, and the old
-    // role object goes before the surface it belongs to.
-    delete panelSurface_.data();
+    // A surface takes the layer role only before its first picture, and Qt
+    // draws a window at its screen's scale from its making on: the panel's
+    // native window is made anew on the new screen and prepared as at start.
+    // Its layer surface goes with the old one.
     panel_->hide();
+    panel_->windowHandle()->destroy();
     panel_->setScreen(screen);
     panel_->move(position_);
-    panel_->show();
+    panel_->winId();
     standOn(screen);
+    panel_->show();
 }
 
 void WaylandWindowSystem::screenRemoved(QScreen* screen)
@@ -178,7 +181,7 @@ void WaylandWindowSystem::grabEnded(const QWindow* window)
     if (panel_ == nullptr || panelSurface_ == nullptr || window != panel_->windowHandle())
         return;
     panel_->move(position_);
-    settleOnOutput();
+    settleAfterRelease_ = connection_->afterPendingEvents([this] { settleOnOutput(); });
 }
 
 QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)

@@ -14,6 +14,7 @@ class QWindow;
 namespace tolvane::windowsystem::wayland {
 
 class ActivationTokens;
+class AfterPendingEvents;
 class Connection;
 class LayerSurface;
 class PointerTracker;
@@ -74,6 +75,10 @@ private:
     // Where the panel's surface stands (Qt's window may lag, see movePanel).
     QPoint position_;
     QPointer<LayerSurface> panelSurface_;
+    // The move to another output after the hand let go, once Qt has its
+    // release: a surface gone before Qt reads the release leaves Qt's
+    // button held.
+    std::unique_ptr<AfterPendingEvents> settleAfterRelease_;
     // The screen whose output holds the panel's surface.
     QPointer<QScreen> panelScreen_;
     // While a button pressed on a surface is held, sway gives the pointer's
