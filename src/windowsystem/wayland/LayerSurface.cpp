@@ -26,7 +26,9 @@ void LayerSurface::onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, 
 
 void LayerSurface::onClosed(void*, zwlr_layer_surface_v1*)
 {
-    qCWarning(lcWindowSystem, "The compositor closed the panel's layer surface: its output is gone");
+    // Its output is going: the window system moves the panel to one that
+    // remains when Qt hears of the output's end.
+    qCInfo(lcWindowSystem, "The compositor closed the panel's layer surface: its output is gone");
 }
 
 LayerSurface::LayerSurface(const Connection& connection, QWindow* window, wl_output* output, QSize size,
