@@ -329,12 +329,22 @@ class OutputChecks(OutputsPanel):
 
 
 class OutputRemovalChecks(OutputsPanel):
-    """An output that goes away takes no panel with it."""
+    """An output that goes away takes neither the panel nor its dialog with
+    it."""
 
     def test_when_its_output_goes_away_it_comes_onto_the_remaining_one(self):
-        self.start_on(1, self.second_output_left() + 176, 200)
+        at = (self.second_output_left() + 176, 200)
+        self.start_on(1, *at)
+        self.session.click(*client_point(panel_at(*at), ABOUT_BUTTON))
+        wait_until(lambda: self.drawn_on(1) != panel_at(*at) or self.drawn_on(0) is not None, 10,
+                   what="About shown")
+
         self.remove_second_output()
-        self.wait_drawn_on(0, panel_at(176, 200))
+        # The dialog stays open, on the remaining output beside the panel.
+        moved = panel_at(176, 200)
+        wait_until(lambda: (lambda area: area is not None and area != moved and area.contains(176, 200)
+                            and area.contains(176 + PANEL_WIDTH - 1, 200 + PANEL_HEIGHT - 1))(self.drawn_on(0)),
+                   10, what="the panel and its dialog on the remaining output")
         self.assertTrue(self.program.running())
 
     def remove_second_output(self):

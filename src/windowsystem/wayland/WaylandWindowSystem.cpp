@@ -126,13 +126,25 @@ void WaylandWindowSystem::moveSurfaceTo(QScreen* screen)
     // draws a window at its screen's scale from its making on: the panel's
     // native window is made anew on the new screen and prepared as at start.
     // Its layer surface goes with the old one.
+    QWindow* window = panel_->windowHandle();
+    // Qt closes the windows that stand on a native window it destroys: the
+    // panel's dialogs stand aside meanwhile and stay open.
+    QList<QWindow*> dialogs;
+    for (QWindow* topLevel : QGuiApplication::topLevelWindows()) {
+        if (topLevel->transientParent() == window) {
+            dialogs.append(topLevel);
+            topLevel->setTransientParent(nullptr);
+        }
+    }
     panel_->hide();
-    panel_->windowHandle()->destroy();
+    window->destroy();
     panel_->setScreen(screen);
     panel_->move(position_);
     panel_->winId();
     standOn(screen);
     panel_->show();
+    for (QWindow* dialog : dialogs)
+        dialog->setTransientParent(window);
 }
 
 void WaylandWindowSystem::screenRemoved(QScreen* screen)
