@@ -23,8 +23,7 @@ int overlap(int begin1, int end1, int begin2, int end2)
 
 long long overlapArea(const Rect& monitor, const PanelGeometry& panel)
 {
-    return static_cast<long long>(overlap(monitor.left, right(monitor), panel.left, panel.left + panel.width))
-           * overlap(monitor.top, bottom(monitor), panel.top, panel.top + panel.height);
+    return sharedArea(monitor, {panel.left, panel.top, panel.width, panel.height});
 }
 
 bool monitorAbove(const Rect& monitor, const Rect& area)
@@ -53,6 +52,12 @@ const Rect* otherMonitorHolding(const ScreenLayout& layout, const PanelGeometry&
 }
 
 }  // namespace
+
+long long sharedArea(const Rect& a, const Rect& b)
+{
+    return static_cast<long long>(overlap(a.left, right(a), b.left, right(b)))
+           * overlap(a.top, bottom(a), b.top, bottom(b));
+}
 
 ScreenFrame screenFrame(const ScreenLayout& layout, const PanelGeometry& panel)
 {

@@ -25,6 +25,9 @@ struct ScreenLayout {
     std::vector<Rect> others;
 };
 
+// The area two rectangles share; 0 where they do not meet.
+long long sharedArea(const Rect& a, const Rect& b);
+
 // The rules' screen and where its origin lies on the desktop.
 struct ScreenFrame {
     int originX;

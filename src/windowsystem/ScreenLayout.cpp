@@ -5,14 +5,10 @@
 
 namespace tolvane::windowsystem {
 
-namespace {
-
 docking::Rect toRect(const QRect& rect)
 {
     return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
-
-}  // namespace
 
 docking::ScreenLayout screenLayoutAround(const QScreen* main, bool usableAreaKnown)
 {

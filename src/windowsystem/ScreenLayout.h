@@ -2,9 +2,13 @@
 
 #include "docking/ScreenFrame.h"
 
+class QRect;
 class QScreen;
 
 namespace tolvane::windowsystem {
+
+// A Qt rectangle as the docking rules take it.
+docking::Rect toRect(const QRect& rect);
 
 // The monitors as the docking rules see them, read from Qt's screens: the
 // given main screen with its usable area, and the others. Where the window

@@ -7,20 +7,10 @@ namespace tolvane::windowsystem::wayland {
 
 namespace {
 
-int overlap(int begin1, int length1, int begin2, int length2)
-{
-    return std::max(0, std::min(begin1 + length1, begin2 + length2) - std::max(begin1, begin2));
-}
-
 // How far apart two intervals lie; 0 where they meet or overlap.
 long long gap(int begin1, int length1, int begin2, int length2)
 {
     return std::max({0, begin2 - (begin1 + length1), begin1 - (begin2 + length2)});
-}
-
-int clamped(int value, int low, int high)
-{
-    return std::max(low, std::min(value, high));
 }
 
 }  // namespace
@@ -54,8 +44,7 @@ int outputFor(const std::vector<docking::Rect>& outputs, const docking::Rect& pa
     long long nearest = std::numeric_limits<long long>::max();
     for (int i = 0; i < static_cast<int>(outputs.size()); ++i) {
         const docking::Rect& output = outputs[static_cast<std::size_t>(i)];
-        const long long area = static_cast<long long>(overlap(output.left, output.width, panel.left, panel.width))
-                               * overlap(output.top, output.height, panel.top, panel.height);
+        const long long area = docking::sharedArea(output, panel);
         const long long dx = gap(output.left, output.width, panel.left, panel.width);
         const long long dy = gap(output.top, output.height, panel.top, panel.height);
         const long long distance = dx * dx + dy * dy;
@@ -72,8 +61,8 @@ docking::Point positionOnto(const docking::Rect& panel, const docking::Rect& fro
 {
     const int left = to.left + (panel.left - from.left);
     const int top = to.top + (panel.top - from.top);
-    return {clamped(left, to.left, std::max(to.left, to.left + to.width - panel.width)),
-            clamped(top, to.top, std::max(to.top, to.top + to.height - panel.height))};
+    return {std::clamp(left, to.left, std::max(to.left, to.left + to.width - panel.width)),
+            std::clamp(top, to.top, std::max(to.top, to.top + to.height - panel.height))};
 }
 
 }  // namespace tolvane::windowsystem::wayland

@@ -20,11 +20,6 @@ namespace tolvane::windowsystem::wayland {
 
 namespace {
 
-docking::Rect toRect(const QRect& rect)
-{
-    return {rect.left(), rect.top(), rect.width(), rect.height()};
-}
-
 std::vector<docking::Rect> outputRects(const QList<QScreen*>& screens)
 {
     std::vector<docking::Rect> rects;
@@ -68,7 +63,6 @@ WaylandWindowSystem::WaylandWindowSystem()
 WaylandWindowSystem::~WaylandWindowSystem()
 {
     QObject::disconnect(screenRemovedConnection_);
-    settleAfterRelease_.reset();
     // The layer surface belongs to the panel's window but speaks through the
     // connection: it goes first.
     delete panelSurface_.data();
@@ -125,7 +119,8 @@ void WaylandWindowSystem::moveSurfaceTo(QScreen* screen)
     // A surface takes the layer role only before its first picture, and Qt
     // draws a window at its screen's scale from its making on: the panel's
     // native window is made anew on the new screen and prepared as at start.
-    // Its layer surface goes with the old one.
+    // The old role object goes first.
+    delete panelSurface_.data();
     QWindow* window = panel_->windowHandle();
     // Qt closes the windows that stand on a native window it destroys: the
     // panel's dialogs stand aside meanwhile and stay open.
