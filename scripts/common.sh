@@ -17,7 +17,7 @@ TOLVANE_TEST_PACKAGES=(
   xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils x11-xserver-utils wmctrl imagemagick
   desktop-file-utils
   python3-pyatspi at-spi2-core
-  sway grim wtype
+  sway grim wtype gtk-update-icon-cache
   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14
   qt6-translations-l10n
 )

@@ -1,6 +1,7 @@
 #include "shell/Icons.h"
 
 #include "shell/DesktopEntry.h"
+#include "shell/IconThemeIndex.h"
 #include "shell/TargetOpener.h"
 
 #include <QFile>
@@ -27,6 +28,13 @@ bool themeInstalled(const QStringList& searchPaths, const QString& theme)
     return false;
 }
 
+// The theme's icon of this name. A name no theme's index holds is not looked
+// up: the toolkit's search for it would read every parent theme on the way.
+QIcon themeIcon(const QString& name)
+{
+    return IconThemeIndex::current().mayHold(name) ? QIcon::fromTheme(name) : QIcon();
+}
+
 // The theme's icon for a content type. A name the theme lacks is looked up
 // anew (through every theme folder) at each call, and many types' own names
 // are lacking (text-plain, image-png ...), so the answer is kept per type for
@@ -38,9 +46,9 @@ QIcon contentTypeIcon(const QString& path)
     const auto known = iconsByType.constFind(type.name());
     if (known != iconsByType.constEnd())
         return *known;
-    QIcon icon = QIcon::fromTheme(type.iconName());
+    QIcon icon = themeIcon(type.iconName());
     if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
+        icon = themeIcon(type.genericIconName());
     iconsByType.insert(type.name(), icon);
     return icon;
 }
@@ -53,7 +61,7 @@ QIcon desktopEntryIcon(const QString& path)
         return {};
     if (entry->icon.startsWith(u'/'))
         return QFileInfo(entry->icon).isFile() ? QIcon(entry->icon) : QIcon();
-    return QIcon::fromTheme(entry->icon);
+    return themeIcon(entry->icon);
 }
 
 }  // namespace
@@ -79,9 +87,9 @@ QIcon iconForPath(const QString& path)
         return {};
     switch (classifyTarget(path, facts)) {
     case TargetKind::Folder:
-        return QIcon::fromTheme(QStringLiteral("folder"));
+        return themeIcon(QStringLiteral("folder"));
     case TargetKind::Executable:
-        return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+        return themeIcon(QStringLiteral("application-x-executable"));
     case TargetKind::DesktopEntry: {
         // An entry without a usable icon still shows as a desktop entry file.
         const QIcon icon = desktopEntryIcon(path);

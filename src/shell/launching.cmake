@@ -5,5 +5,7 @@ target_sources(tolvane_shell PRIVATE
   LaunchFeedback.h
   GioLaunchContext.h GioLaunchContext.cpp
   TargetOpener.h TargetOpener.cpp
+  GtkIconCache.h GtkIconCache.cpp
+  IconThemeIndex.h IconThemeIndex.cpp
   Icons.h Icons.cpp
   LinuxPlatform.h LinuxPlatform.cpp)
