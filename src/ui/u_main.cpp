@@ -66,7 +66,6 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& wi
     registerResources();
     setObjectName(QStringLiteral("frm_panel"));
     setWindowTitle(QStringLiteral("Tolvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/tolvane/tolvane-128.png")));
     buildLayout();
     buildPopupMenu();
     connectHandlers();
@@ -197,8 +196,11 @@ QString Tfrm_panel::positionFileName() const
     return environment_.dataDirectory + QStringLiteral("temp.ini");
 }
 
-void Tfrm_panel::createStartupDialogs()
+void Tfrm_panel::finishStartup()
 {
+    // The window list and task switcher show this icon; the panel's own
+    // picture does not, so it is decoded once that picture is out.
+    setWindowIcon(QIcon(QStringLiteral(":/tolvane/tolvane-128.png")));
     frm_set = new Tfrm_set(this, platform_, environment_.dataDirectory + QStringLiteral("config.ini"),
                            [this] { RestartPanel(); });
     frm_about = new Tfrm_about(this, platform_);
@@ -294,11 +296,12 @@ void Tfrm_panel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    // The dialogs made at start-up are never shown: made once the panel's
-    // first picture is out, they keep off its way.
-    if (!startupDialogsRequested_) {
-        startupDialogsRequested_ = true;
-        QMetaObject::invokeMethod(this, &Tfrm_panel::createStartupDialogs, Qt::QueuedConnection);
+    // What start-up makes that the panel's first picture does not show (the
+    // window icon, the dialogs that are never shown) is made once that
+    // picture is out, off its way.
+    if (!startupFinishRequested_) {
+        startupFinishRequested_ = true;
+        QMetaObject::invokeMethod(this, &Tfrm_panel::finishStartup, Qt::QueuedConnection);
     }
 }
 

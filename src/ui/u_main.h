@@ -163,7 +163,8 @@ private:
     Tfrm_set* newSettingsDialog();
     void openSettingsDialog(bool focusCategoryName);
     void switchCategoryByKey(int step);
-    void createStartupDialogs();
+    // The window icon and the dialogs made at start-up.
+    void finishStartup();
     // Takes the announcements of a fetch that has ended since the last tick.
     void receiveFinishedFetch();
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
@@ -175,7 +176,7 @@ private:
     std::unique_ptr<announcements::AnnouncementFeed> feed_;
     QString popupItemName_;
     bool shownOnce_ = false;
-    bool startupDialogsRequested_ = false;
+    bool startupFinishRequested_ = false;
     DockingController* docking_ = nullptr;
 };
 

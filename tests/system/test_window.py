@@ -5,6 +5,7 @@ import unittest
 
 from panel import (HIDDEN_TOP, PanelSessionTest, choose_from_context_menu, close_box_point,
                    drag_title_strip, free_page_point, panel_at)
+from processes import wait_for_reading
 from program import PANEL_TITLE
 
 
@@ -34,6 +35,10 @@ class PanelWindowTest(WindowTestCase):
         for state in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
                       "_NET_WM_STATE_SKIP_PAGER"):
             self.assertIn(state, states)
+        # The window icon comes just after the panel's first picture.
+        wait_for_reading(
+            lambda: self.session.window_properties(window, "_NET_WM_ICON").get("_NET_WM_ICON"),
+            "Icon (128 x 128):", timeout=5, failure="the panel's window did not get its icon")
 
     def test_dragging_the_title_strip_moves_the_panel_and_the_close_box_saves_it(self):
         self.program.write_position(left=100, top=200)
