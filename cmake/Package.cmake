@@ -27,7 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries the binaries link come from dpkg-shlibdeps. What they load at
 # run time is named here: libcurl (opened with dlopen for the announcement
 # feed), the SVG icon engine for the icon theme, Qt's own Chinese texts and
-# its Wayland platform, on which the panel is a layer surface.
+# its Wayland platform, on which the panel is a layer surface. GIO, opened
+# with dlopen for launching, is in libglib2.0-0 with the GLib the binary
+# links, so dpkg-shlibdeps names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libqt6svg6, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "adwaita-icon-theme")

@@ -1,10 +1,13 @@
 #include "shell/GioLaunchContext.h"
 
+#include "shell/Gio.h"
 #include "shell/LaunchFeedback.h"
 
 #include <QString>
 
 namespace {
+
+using tolvane::shell::Gio;
 
 struct TolvaneLaunchContext {
     GAppLaunchContext parent;
@@ -16,8 +19,8 @@ struct TolvaneLaunchContextClass {
     GAppLaunchContextClass parent;
 };
 
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): GObject's type registration
-G_DEFINE_TYPE(TolvaneLaunchContext, tolvane_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set once, by GObject's class set-up
+GObjectClass* parentClass = nullptr;
 
 QString utf8(const char* text)
 {
@@ -30,16 +33,17 @@ char* startupNotifyId(GAppLaunchContext* context, GAppInfo* info, GList*)
     if (self->launchId != nullptr)
         return g_strdup(self->launchId);
     QString icon;
-    if (GIcon* gicon = g_app_info_get_icon(info)) {
-        gchar* text = g_icon_to_string(gicon);
+    const Gio& api = *tolvane::shell::gio();
+    if (GIcon* gicon = api.app_info_get_icon(info)) {
+        gchar* text = api.icon_to_string(gicon);
         icon = utf8(text);
         g_free(text);
     }
-    QString applicationId = utf8(g_app_info_get_id(info));
+    QString applicationId = utf8(api.app_info_get_id(info));
     applicationId.chop(applicationId.endsWith(QLatin1String(".desktop")) ? 8 : 0);
-    const QString id = self->feedback->beginLaunch({utf8(g_app_info_get_display_name(info)),
+    const QString id = self->feedback->beginLaunch({utf8(api.app_info_get_display_name(info)),
                                                     icon,
-                                                    utf8(g_app_info_get_executable(info)),
+                                                    utf8(api.app_info_get_executable(info)),
                                                     applicationId,
                                                     {},
                                                     true});
@@ -54,35 +58,44 @@ void launchFailed(GAppLaunchContext* context, const char* startupNotifyId)
 void finalize(GObject* object)
 {
     g_free(reinterpret_cast<TolvaneLaunchContext*>(object)->launchId);
-    G_OBJECT_CLASS(tolvane_launch_context_parent_class)->finalize(object);
+    parentClass->finalize(object);
 }
 
-void tolvane_launch_context_class_init(TolvaneLaunchContextClass* contextClass)
+// A GObject class begins with its parent class, as an instance begins with
+// its parent instance: the casts below are GObject's own.
+void classInit(gpointer contextClass, gpointer)
 {
-    G_OBJECT_CLASS(contextClass)->finalize = finalize;
-    auto* base = G_APP_LAUNCH_CONTEXT_CLASS(contextClass);
+    parentClass = static_cast<GObjectClass*>(tolvane::shell::gio()->type_class_peek_parent(contextClass));
+    static_cast<GObjectClass*>(contextClass)->finalize = finalize;
+    auto* base = static_cast<GAppLaunchContextClass*>(contextClass);
     base->get_startup_notify_id = startupNotifyId;
     base->launch_failed = launchFailed;
 }
 
-void tolvane_launch_context_init(TolvaneLaunchContext*) {}
+GType launchContextType(const Gio& api)
+{
+    static const GType type = api.type_register_static_simple(
+        api.app_launch_context_get_type(), g_intern_static_string("TolvaneLaunchContext"),
+        sizeof(TolvaneLaunchContextClass), classInit, sizeof(TolvaneLaunchContext), nullptr, GTypeFlags{});
+    return type;
+}
 
 }  // namespace
 
 namespace tolvane::shell {
 
-GAppLaunchContext* newLaunchContext(LaunchFeedback& feedback, const QString& launchId)
+GAppLaunchContext* newLaunchContext(const Gio& api, LaunchFeedback& feedback, const QString& launchId)
 {
-    auto* context = static_cast<TolvaneLaunchContext*>(g_object_new(tolvane_launch_context_get_type(), nullptr));
+    auto* context = static_cast<TolvaneLaunchContext*>(api.object_new(launchContextType(api), nullptr));
     context->feedback = &feedback;
     context->launchId = nullptr;
     if (!launchId.isEmpty()) {
         const QByteArray id = launchId.toUtf8();
         context->launchId = g_strdup(id.constData());
-        g_app_launch_context_setenv(G_APP_LAUNCH_CONTEXT(context), "DESKTOP_STARTUP_ID", id.constData());
-        g_app_launch_context_setenv(G_APP_LAUNCH_CONTEXT(context), "XDG_ACTIVATION_TOKEN", id.constData());
+        api.app_launch_context_setenv(&context->parent, "DESKTOP_STARTUP_ID", id.constData());
+        api.app_launch_context_setenv(&context->parent, "XDG_ACTIVATION_TOKEN", id.constData());
     }
-    return G_APP_LAUNCH_CONTEXT(context);
+    return &context->parent;
 }
 
 }  // namespace tolvane::shell

@@ -6,6 +6,7 @@
 
 namespace tolvane::shell {
 
+struct Gio;
 class LaunchFeedback;
 
 // A GIO launch context for targets that GIO hands to their default
@@ -15,6 +16,6 @@ class LaunchFeedback;
 // entry says it ends the feedback itself (StartupNotify=true). A failed
 // start ends the feedback. The caller owns the reference; `feedback` must
 // outlive the context.
-GAppLaunchContext* newLaunchContext(LaunchFeedback& feedback, const QString& launchId);
+GAppLaunchContext* newLaunchContext(const Gio& api, LaunchFeedback& feedback, const QString& launchId);
 
 }  // namespace tolvane::shell

@@ -1,6 +1,7 @@
 #include "shell/Icons.h"
 
 #include "shell/DesktopEntry.h"
+#include "shell/Gio.h"
 #include "shell/IconThemeIndex.h"
 #include "shell/TargetOpener.h"
 
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 
 namespace tolvane::shell {
 
@@ -108,12 +106,14 @@ QIcon iconForPath(const QString& path)
 QString browserPath()
 {
     QString path;
-    if (GAppInfo* handler = g_app_info_get_default_for_uri_scheme("http")) {
-        if (G_IS_DESKTOP_APP_INFO(handler)) {
-            if (const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(handler)))
+    const Gio* api = gio();
+    if (GAppInfo* handler = api != nullptr ? api->app_info_get_default_for_uri_scheme("http") : nullptr) {
+        if (api->type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(handler),
+                                          api->desktop_app_info_get_type())) {
+            if (const char* file = api->desktop_app_info_get_filename(reinterpret_cast<GDesktopAppInfo*>(handler)))
                 path = QFile::decodeName(file);
         }
-        g_object_unref(handler);
+        api->object_unref(handler);
     }
     return path.isEmpty() ? QStringLiteral("/usr/bin/x-www-browser") : path;
 }

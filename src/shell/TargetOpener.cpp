@@ -1,6 +1,7 @@
 #include "shell/TargetOpener.h"
 
 #include "shell/DesktopEntry.h"
+#include "shell/Gio.h"
 #include "shell/GioLaunchContext.h"
 #include "shell/LaunchFeedback.h"
 #include "shell/Log.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <gio/gio.h>
 
 #include <memory>
 
@@ -69,16 +68,23 @@ bool beginsWithScheme(const QString& text)
 // is fire-and-forget for every caller, so a failure is only logged.
 void launchDefaultForUri(const QByteArray& uri, LaunchFeedback* feedback)
 {
+    const Gio* api = gio();
+    if (api == nullptr) {
+        qCWarning(lcShell).noquote() << "no application opened" << QString::fromUtf8(uri) << ": GIO is missing";
+        return;
+    }
     GAppLaunchContext* context = nullptr;
     if (feedback != nullptr)
-        context = newLaunchContext(*feedback, feedback->beginLaunch({QString::fromUtf8(uri), {}, {}, {}, {}, false}));
+        context =
+            newLaunchContext(*api, *feedback, feedback->beginLaunch({QString::fromUtf8(uri), {}, {}, {}, {}, false}));
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(uri.constData(), context, &error)) {
+    if (!api->app_info_launch_default_for_uri(uri.constData(), context, &error)) {
         qCWarning(lcShell).noquote() << "no application opened" << QString::fromUtf8(uri) << ":"
                                      << QString::fromUtf8(error->message);
         g_clear_error(&error);
     }
-    g_clear_object(&context);
+    if (context != nullptr)
+        api->object_unref(context);
 }
 
 // Starts a program detached; a launch id goes into its environment under
@@ -102,13 +108,17 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
     return false;
 }
 
+// Empty where GIO is missing.
 QByteArray fileUri(const QString& path)
 {
-    GFile* file = g_file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
-    gchar* uri = g_file_get_uri(file);
+    const Gio* api = gio();
+    if (api == nullptr)
+        return {};
+    GFile* file = api->file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
+    gchar* uri = api->file_get_uri(file);
     QByteArray result(uri);
     g_free(uri);
-    g_object_unref(file);
+    api->object_unref(file);
     return result;
 }
 
@@ -138,7 +148,7 @@ void onActivated(GObject* bus, GAsyncResult* result, gpointer data)
 {
     const std::unique_ptr<DBusLaunch> launch(static_cast<DBusLaunch*>(data));
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    GVariant* reply = gio()->dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(bus), result, &error);
     if (reply != nullptr) {
         g_variant_unref(reply);
         return;
@@ -156,8 +166,13 @@ void onActivated(GObject* bus, GAsyncResult* result, gpointer data)
 // launch id in its platform data; falls back to the command where it cannot.
 void activateOverDBus(const DBusApplication& application, std::unique_ptr<DBusLaunch> launch)
 {
+    const Gio* api = gio();
+    if (api == nullptr) {
+        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
+        return;
+    }
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    GDBusConnection* bus = api->bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
         qCWarning(lcShell).noquote() << "no session bus to start" << application.service
                                      << "on:" << QString::fromUtf8(error->message);
@@ -172,10 +187,11 @@ void activateOverDBus(const DBusApplication& application, std::unique_ptr<DBusLa
         g_variant_builder_add(&platformData, "{sv}", "desktop-startup-id", g_variant_new_string(id.constData()));
         g_variant_builder_add(&platformData, "{sv}", "activation-token", g_variant_new_string(id.constData()));
     }
-    g_dbus_connection_call(bus, application.service.toUtf8().constData(), application.objectPath.toUtf8().constData(),
-                           "org.freedesktop.Application", "Activate", g_variant_new("(a{sv})", &platformData), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onActivated, launch.release());
-    g_object_unref(bus);
+    api->dbus_connection_call(bus, application.service.toUtf8().constData(),
+                              application.objectPath.toUtf8().constData(), "org.freedesktop.Application", "Activate",
+                              g_variant_new("(a{sv})", &platformData), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                              onActivated, launch.release());
+    api->object_unref(bus);
 }
 
 // startDetached runs the file itself (no shell) in a grandchild, so nothing
