@@ -7,6 +7,7 @@
 #include "shell/Autostart.h"
 #include "shell/RestartScript.h"
 #include "ui/ActivateOnPress.h"
+#include "ui/DeferredIcon.h"
 #include "ui/DockingController.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/FixedDialog.h"
@@ -128,7 +129,7 @@ void Tfrm_panel::buildLayout()
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer3.setObjectName(QStringLiteral("Timer3"));
 
-    ImageList1 << QIcon(QStringLiteral(":/tolvane/tolvane-32.png"));
+    ImageList1 << deferredFileIcon(QStringLiteral(":/tolvane/tolvane-32.png"));
 }
 
 void Tfrm_panel::buildPopupMenu()

@@ -2,6 +2,7 @@
 #include "QtTestMain.h"
 
 #include "shell/Autostart.h"
+#include "ui/DeferredIcon.h"
 #include "ui/LaunchButton.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void layoutMatchesTheWindowDesign();
     void buildsOneTabPerCategoryWithNumberedButtons();
     void buttonWithoutIconTakesTheLastImage();
+    void standInPictureIsReadWhenFirstDrawn();
     void webTargetsTakeTheBrowserIcon();
     void categoryLimitShowsFirstEightAndGoesOn();
     void emptyItemNameEndsTheCategoryListing();
@@ -116,6 +119,30 @@ void PanelBuildTest::buttonWithoutIconTakesTheLastImage()
     auto& panel = fixture.panel();
     QCOMPARE(hintsOf(buttonsOn(panel, 0)), (QStringList{"0", "1", "1"}));
     QCOMPARE(panel.ImageList1.size(), 2);
+    // The first image is the program's own.
+    const QImage program = QIcon(QStringLiteral(":/tolvane/tolvane-32.png")).pixmap(32, 32).toImage();
+    QCOMPARE(buttonsOn(panel, 0).first()->icon().pixmap(32, 32).toImage(), program);
+}
+
+void PanelBuildTest::standInPictureIsReadWhenFirstDrawn()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("picture.png"));
+    const auto writePicture = [&file](Qt::GlobalColor color) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        return image.save(file);
+    };
+    QVERIFY(writePicture(Qt::red));
+    const QIcon icon = tolvane::ui::deferredFileIcon(file);
+    const QIcon copy = icon;
+    QVERIFY(writePicture(Qt::blue));
+
+    QVERIFY(!icon.isNull());
+    QCOMPARE(copy.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));  // read once, shared by copies
 }
 
 void PanelBuildTest::webTargetsTakeTheBrowserIcon()
