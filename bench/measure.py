@@ -391,14 +391,30 @@ def reap_children():
 
 # ---- the table ----------------------------------------------------------------
 
+def give_desktop_session(session, runtime):
+    """What a desktop session gives its programs besides the display: a
+    session bus and a runtime directory in memory. Both programs connect to
+    the bus while they start (Qt does); without one, libdbus forks the
+    starting program to look for dbus-launch, at a moment that varies from run
+    to run. The panel keeps its single-instance lock in the runtime
+    directory, which a session keeps in memory (/run/user/UID)."""
+    socket = runtime / "bus"
+    session.start(["dbus-daemon", "--session", "--nofork", f"--address=unix:path={socket}"])
+    wait_until(socket.exists, 10, what="session bus")
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
+    session.env["XDG_RUNTIME_DIR"] = str(runtime)
+
+
 def main():
     build = Path(sys.argv[1]).resolve()
 
     def wanted(name):
         return not ONLY or name in ONLY
     rows = ini_engine(build) if wanted("ini") else []
-    with XSession("openbox") as session:
+    memory = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with XSession("openbox") as session, tempfile.TemporaryDirectory(dir=memory) as runtime:
         session.env["LANG"] = "C.UTF-8"
+        give_desktop_session(session, Path(runtime))
         if wanted("startup"):
             rows += startup(session, build)
         if wanted("idle"):
