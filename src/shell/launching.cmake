@@ -3,6 +3,7 @@ target_sources(tolvane_shell PRIVATE
   DesktopEntry.h DesktopEntry.cpp
   InstalledApplications.h InstalledApplications.cpp
   LaunchFeedback.h
+  SharedLibrary.h
   Gio.h Gio.cpp
   GioLaunchContext.h GioLaunchContext.cpp
   TargetOpener.h TargetOpener.cpp
