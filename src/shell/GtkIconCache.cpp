@@ -26,9 +26,7 @@ quint32 iconNameHash(QByteArrayView name)
 
 }  // namespace
 
-GtkIconCache::GtkIconCache(QByteArray bytes, QList<QByteArray> directories, quint32 hashOffset, quint32 bucketCount)
-    : bytes_(std::move(bytes)), directories_(std::move(directories)), hashOffset_(hashOffset), bucketCount_(bucketCount)
-{}
+GtkIconCache::GtkIconCache(QByteArray bytes, quint32 hashOffset) : bytes_(std::move(bytes)), hashOffset_(hashOffset) {}
 
 std::optional<GtkIconCache> GtkIconCache::read(QByteArray bytes)
 {
@@ -39,7 +37,7 @@ std::optional<GtkIconCache> GtkIconCache::read(QByteArray bytes)
         return std::nullopt;
     const quint32 hashOffset = qFromBigEndian<quint32>(header + 4);
     const quint32 listOffset = qFromBigEndian<quint32>(header + 8);
-    GtkIconCache cache(std::move(bytes), {}, hashOffset, 0);
+    GtkIconCache cache(std::move(bytes), hashOffset);
 
     const std::optional<quint32> bucketCount = cache.word(hashOffset);
     if (!bucketCount || *bucketCount == 0 || !cache.word(hashOffset + static_cast<quint64>(*bucketCount) * kWordSize))

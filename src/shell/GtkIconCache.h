@@ -27,7 +27,7 @@ public:
     bool mayHold(QByteArrayView iconName) const;
 
 private:
-    GtkIconCache(QByteArray bytes, QList<QByteArray> directories, quint32 hashOffset, quint32 bucketCount);
+    GtkIconCache(QByteArray bytes, quint32 hashOffset);
 
     std::optional<quint32> word(quint64 offset) const;
     std::optional<QByteArrayView> string(quint32 offset) const;
@@ -35,7 +35,7 @@ private:
     QByteArray bytes_;
     QList<QByteArray> directories_;
     quint32 hashOffset_;
-    quint32 bucketCount_;
+    quint32 bucketCount_ = 0;
 };
 
 }  // namespace tolvane::shell

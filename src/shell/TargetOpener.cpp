@@ -64,15 +64,38 @@ bool beginsWithScheme(const QString& text)
     return false;
 }
 
-// Hands a URI to the user's default application for it. Opening a target
-// is fire-and-forget for every caller, so a failure is only logged.
-void launchDefaultForUri(const QByteArray& uri, LaunchFeedback* feedback)
+QByteArray fileUri(const Gio& api, const QString& path)
+{
+    GFile* file = api.file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
+    gchar* uri = api.file_get_uri(file);
+    QByteArray result(uri);
+    g_free(uri);
+    api.object_unref(file);
+    return result;
+}
+
+// The URI a target opens by: a web address (one that begins "www." as an
+// http address), another URL as it stands, a file or folder by its file URI.
+QByteArray uriOf(const Gio& api, const QString& target, TargetKind kind)
+{
+    if (kind == TargetKind::WebAddress && isWww(target))
+        return "http://" + target.toUtf8();
+    if (kind == TargetKind::WebAddress || kind == TargetKind::OtherUrl)
+        return target.toUtf8();
+    return fileUri(api, target);
+}
+
+// Hands the target's URI to the user's default application for it; GIO,
+// which knows that application, is loaded here when first needed. Opening a
+// target is fire-and-forget for every caller, so a failure is only logged.
+void openWithDefaultApplication(const QString& target, TargetKind kind, LaunchFeedback* feedback)
 {
     const Gio* api = gio();
     if (api == nullptr) {
-        qCWarning(lcShell).noquote() << "no application opened" << QString::fromUtf8(uri) << ": GIO is missing";
+        qCWarning(lcShell).noquote() << "no application opened" << target << ": GIO is missing";
         return;
     }
+    const QByteArray uri = uriOf(*api, target, kind);
     GAppLaunchContext* context = nullptr;
     if (feedback != nullptr)
         context =
@@ -106,20 +129,6 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
         return true;
     qCWarning(lcShell).noquote() << "could not start" << program;
     return false;
-}
-
-// Empty where GIO is missing.
-QByteArray fileUri(const QString& path)
-{
-    const Gio* api = gio();
-    if (api == nullptr)
-        return {};
-    GFile* file = api->file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
-    gchar* uri = api->file_get_uri(file);
-    QByteArray result(uri);
-    g_free(uri);
-    api->object_unref(file);
-    return result;
 }
 
 QString beginLaunch(LaunchFeedback* feedback, const LaunchDescription& program)
@@ -267,15 +276,10 @@ TargetKind classifyTarget(const QString& target, const FileFacts& facts)
 
 void openTarget(const QString& target, LaunchFeedback* feedback)
 {
-    switch (classifyTarget(target, fileFacts(target))) {
+    const TargetKind kind = classifyTarget(target, fileFacts(target));
+    switch (kind) {
     case TargetKind::Nothing:
         qCInfo(lcShell).noquote() << "nothing to open at" << target;
-        return;
-    case TargetKind::WebAddress:
-        launchDefaultForUri(isWww(target) ? "http://" + target.toUtf8() : target.toUtf8(), feedback);
-        return;
-    case TargetKind::OtherUrl:
-        launchDefaultForUri(target.toUtf8(), feedback);
         return;
     case TargetKind::DesktopEntry:
         launchDesktopEntry(target, feedback);
@@ -283,9 +287,11 @@ void openTarget(const QString& target, LaunchFeedback* feedback)
     case TargetKind::Executable:
         startExecutable(QFileInfo(target), feedback);
         return;
+    case TargetKind::WebAddress:
+    case TargetKind::OtherUrl:
     case TargetKind::Folder:
     case TargetKind::OtherFile:
-        launchDefaultForUri(fileUri(target), feedback);
+        openWithDefaultApplication(target, kind, feedback);
         return;
     }
 }

@@ -199,8 +199,8 @@ QString Tfrm_panel::positionFileName() const
 
 void Tfrm_panel::finishStartup()
 {
-    // The window list and task switcher show this icon; the panel's own
-    // picture does not, so it is decoded once that picture is out.
+    // Window lists show this icon, and the dock window keeps out of them;
+    // the panel's own picture does not, so it is decoded once that is out.
     setWindowIcon(QIcon(QStringLiteral(":/tolvane/tolvane-128.png")));
     frm_set = new Tfrm_set(this, platform_, environment_.dataDirectory + QStringLiteral("config.ini"),
                            [this] { RestartPanel(); });

@@ -32,8 +32,6 @@ public:
     AfterPendingEvents(const AfterPendingEvents&) = delete;
     AfterPendingEvents& operator=(const AfterPendingEvents&) = delete;
 
-    bool pending() const { return callback_ != nullptr; }
-
 private:
     static const wl_callback_listener listener_;
     static void onDone(void* data, wl_callback* callback, std::uint32_t);
