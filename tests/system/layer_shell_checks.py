@@ -215,6 +215,32 @@ class ContextMenuChecks(LayerShellPanel):
                 self.assertTrue(self.program.running())
         self.assertEqual(tool.runs(), [])
 
+    def test_the_wheel_over_the_buttons_and_the_menu_leaves_the_panel_up_and_drawn(self):
+        # As a hand scrolls in passing: over a button, then over the open
+        # menu, which Escape closes; three times.
+        tool = Recorder(self.targets, "一")
+        self.program.write_catalogue([("甲", [("一", tool.script)])])
+        with self.running():
+            self.start_at(100, 200)
+            panel = panel_at(100, 200)
+            item = launch_button_point(panel, 0)
+            bottom = panel.top + panel.height
+            below = Geometry(0, bottom, SCREEN_WIDTH, SCREEN_HEIGHT - bottom)
+            for turn in range(3):
+                with self.subTest(turn=turn):
+                    self.session.move_pointer(*item)
+                    for notch in ("5", "4", "5"):
+                        self.session.input("click", notch)
+                    self.session.click(*item, button=3)
+                    corner = self.menu_corner(panel, item, "below")
+                    self.session.move_pointer(corner[0] + 20, corner[1] + 10)
+                    self.session.input("click", "5")
+                    self.session.key("Escape")
+                    wait_until(lambda: self.session.drawn_area(within=below) is None, 5, what="menu closed")
+                    self.session.wait_for_drawn_area(panel)
+                    self.assertTrue(self.program.running())
+        self.assertEqual(tool.runs(), [])
+
     def menu_corner(self, panel, item, side):
         """Waits for the menu to show on a side of the panel, its left edge at
         the pointer, and returns its top-left corner."""

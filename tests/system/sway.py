@@ -46,7 +46,9 @@ class SwaySession(XSession):
     refuses root), with a runtime directory of its own in which it makes its
     Wayland and IPC sockets, so that nothing of another session is seen or
     taken. Its seat gets a pointer from a virtual pointer helper, which moves
-    it and presses its buttons as a device would. Positions are read off
+    it, presses its buttons and turns its wheel as a device would; a session
+    may start without one and have it added and removed later, as a mouse
+    plugged in and out. Positions are read off
     screenshots: sway lists no layer surface. Needs root (useradd). Its
     outputs are HEADLESS-1, HEADLESS-2, ... from left to right.
 
@@ -57,11 +59,12 @@ class SwaySession(XSession):
 
     OUTPUT = "HEADLESS-1"
 
-    def __init__(self, scale=1, outputs=None, backend="headless"):
+    def __init__(self, scale=1, outputs=None, backend="headless", pointer=True):
         """outputs: the (width, height, scale) of each output, its size in
         device-independent pixels and its scale, side by side from left to
         right with their tops at 0; by default one output of SCREEN_WIDTH x
-        SCREEN_HEIGHT at scale."""
+        SCREEN_HEIGHT at scale. pointer: whether the seat has a pointer from
+        the start."""
         super().__init__("openbox")
         self.window_manager = "sway"
         self.outputs = outputs or [(SCREEN_WIDTH, SCREEN_HEIGHT, scale)]
@@ -69,6 +72,8 @@ class SwaySession(XSession):
         self._output_prefix = {"headless": "HEADLESS", "x11": "X11"}[backend]
         self._host_display = None
         self._user = None
+        self._pointer_at_start = pointer
+        self._pointer = None
 
     def _start(self):
         become_subreaper()
@@ -110,7 +115,8 @@ class SwaySession(XSession):
         self.env.update({"WAYLAND_DISPLAY": str(wayland), "SWAYSOCK": str(ipc)})
         self.display = str(wayland)
         self._check_outputs()
-        self._start_pointer()
+        if self._pointer_at_start:
+            self.add_pointer()
         self.read_background()
 
     def _start_host_display(self):
@@ -121,9 +127,15 @@ class SwaySession(XSession):
         intern_atoms(self._host_display, "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING")
         return {"DISPLAY": self._host_display, "WLR_X11_OUTPUTS": str(len(self.outputs))}
 
+    def close_outputs(self, *indexes):
+        """Takes outputs of the x11 backend away at once, as closing their
+        windows does."""
+        windows = top_level_windows(self._host_display, self.env)
+        for index in indexes:
+            close_window(self._host_display, windows[index])
+
     def close_output(self, index):
-        """Takes an output of the x11 backend away, as closing its window does."""
-        close_window(self._host_display, top_level_windows(self._host_display, self.env)[index])
+        self.close_outputs(index)
 
     def _planned_outputs(self):
         """(name, Geometry, scale) of each output as asked, from left to right."""
@@ -148,13 +160,22 @@ class SwaySession(XSession):
         if actual != planned:
             raise RuntimeError(f"sway's outputs are {actual} instead of {planned}")
 
-    def _start_pointer(self):
+    def add_pointer(self):
+        """Gives the seat a pointer device, as plugging in a mouse does."""
         helper = os.environ.get("TOLVANE_VIRTUAL_POINTER_BIN")
         if not helper:
             raise RuntimeError("TOLVANE_VIRTUAL_POINTER_BIN names no helper")
         self._pointer = self.start([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
         self._pointer_answer("ready")
+
+    def remove_pointer(self):
+        """Takes the pointer device away, as unplugging the mouse does: the
+        helper ends with its input, and its device with it."""
+        pointer, self._pointer = self._pointer, None
+        pointer.stdin.close()
+        if pointer.wait(timeout=10) != 0:
+            raise RuntimeError("the virtual pointer did not end cleanly")
 
     def _pointer_answer(self, expected):
         out = self._pointer.stdout
@@ -173,10 +194,13 @@ class SwaySession(XSession):
         return {o["name"]: Geometry(o["rect"]["x"], o["rect"]["y"], o["rect"]["width"], o["rect"]["height"])
                 for o in outputs if o["active"]}
 
-    def layout_size(self):
-        """The width and height of sway's output layout."""
+    def layout_box(self):
+        """The left, top, width and height of the box around sway's outputs,
+        over which an absolute motion of a pointer device ranges."""
         rectangles = self.output_rectangles().values()
-        return (max(r.left + r.width for r in rectangles), max(r.top + r.height for r in rectangles))
+        left, top = min(r.left for r in rectangles), min(r.top for r in rectangles)
+        return (left, top, max(r.left + r.width for r in rectangles) - left,
+                max(r.top + r.height for r in rectangles) - top)
 
     def close(self):
         super().close()
@@ -188,8 +212,10 @@ class SwaySession(XSession):
         argv = ["swaymsg"] + (["-t", message_type] if message_type else []) + list(arguments)
         return self.run(argv)
 
-    # xdotool's button numbers as Linux input codes.
+    # xdotool's button numbers as Linux input codes, and its wheel buttons as
+    # notches of the wheel (up, down).
     _BUTTONS = {"1": 272, "2": 274, "3": 273}
+    _WHEEL = {"4": -1, "5": 1}
 
     def input(self, *arguments, check=True):
         """Carries out the xdotool pointer commands that XSession's input
@@ -197,9 +223,12 @@ class SwaySession(XSession):
         motion reaches the surface that holds a pressed button too."""
         verb, *rest = arguments
         if verb == "mousemove":
-            self._pointer_command("move {} {} {} {}".format(*rest, *self.layout_size()))
+            left, top, width, height = self.layout_box()
+            self._pointer_command(f"move {int(rest[0]) - left} {int(rest[1]) - top} {width} {height}")
         elif verb in ("mousedown", "mouseup"):
             self._pointer_command(f"{'down' if verb == 'mousedown' else 'up'} {self._BUTTONS[rest[0]]}")
+        elif verb == "click" and rest[0] in self._WHEEL:
+            self._pointer_command(f"wheel {self._WHEEL[rest[0]]}")
         elif verb == "click":
             self.input("mousedown", rest[0])
             self.input("mouseup", rest[0])

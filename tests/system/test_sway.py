@@ -11,12 +11,14 @@ import json
 import os
 import shutil
 import subprocess
+import time
 import unittest
 
 from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
-                                LayerShellPanel, OutputChecks, OutputRemovalChecks, PanelCommandChecks,
-                                TitleStripDragChecks)
-from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
+                                LayerShellPanel, OutputChecks, OutputRemovalChecks, OutputsPanel,
+                                PanelCommandChecks, TitleStripDragChecks)
+from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, PanelSessionTest, client_point,
+                   launch_button_point, panel_at)
 from processes import main_isolated, wait_until
 from sway import SwaySession
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
@@ -52,6 +54,8 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
     OUTPUT_SIZES = None
     # Where sway's outputs are (SwaySession).
     BACKEND = "headless"
+    # Whether the seat has a pointer from the start.
+    POINTER = True
 
     @classmethod
     def setUpClass(cls):
@@ -61,7 +65,8 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
                    if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
-        cls.session = SwaySession(scale=cls.SCALE, outputs=cls.OUTPUT_SIZES, backend=cls.BACKEND).__enter__()
+        cls.session = SwaySession(scale=cls.SCALE, outputs=cls.OUTPUT_SIZES, backend=cls.BACKEND,
+                                  pointer=cls.POINTER).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
 
@@ -227,6 +232,63 @@ class OutputGoneTest(OutputRemovalChecks, SwaySessionTest):
 
     def remove_second_output(self):
         self.session.close_output(1)
+
+
+
+class SeatWithoutPointerTest(SwaySessionTest):
+    """A seat with no pointer when the panel starts, as on a keyboard-only
+    machine or before a wireless mouse connects; then a pointer that comes,
+    goes while over the panel, and comes again."""
+
+    POINTER = False
+
+    def setUp(self):
+        # There is no pointer to move away from the panel.
+        self.program = self.session.program(name=self.case_name)
+        self.addCleanup(self.program.stop)
+
+    def test_the_docked_panel_stands_without_a_pointer_and_follows_one_that_comes_and_goes(self):
+        start, strip, on_strip = EdgeDockingChecks.EDGES["top"]
+        panel = panel_at(*start)
+        with self.running():
+            self.start_at(*start, drawn=strip)
+            time.sleep(1)
+            self.assertEqual(self.session.drawn_area(), strip)
+            for plugged in range(2):
+                with self.subTest(plugged=plugged):
+                    self.session.add_pointer()
+                    self.session.move_pointer(*POINTER_AWAY)
+                    self.session.move_pointer(*on_strip)
+                    self.session.wait_for_drawn_area(panel)
+                    # Unplugged while over the panel: no pointer is over it.
+                    self.session.remove_pointer()
+                    self.session.wait_for_drawn_area(strip)
+                    self.assertTrue(self.program.running())
+
+
+class OutputsGoneTogetherTest(OutputsPanel, SwaySessionTest):
+    """Three outputs, windows of a private X server; the panel's and the
+    first, which the toolkit takes for the primary, go away at once, so that
+    the toolkit may still list one of them when the panel moves."""
+
+    BACKEND = "x11"
+    OUTPUT_SIZES = [(SCREEN_WIDTH, SCREEN_HEIGHT, 1)] * 3
+    OUTPUTS = tuple((f"X11-{number + 1}", Geometry(number * SCREEN_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT), 1)
+                    for number in range(3))
+
+    def test_two_outputs_gone_at_once_leave_the_panel_working_on_the_remaining_one(self):
+        self.start_on(2, 2 * SCREEN_WIDTH + 176, 200)
+        self.session.close_outputs(0, 2)
+        moved = panel_at(SCREEN_WIDTH + 176, 200)
+        self.wait_drawn_on(1, moved)
+
+        # Still answering: its context menu opens below the button.
+        self.session.click(*launch_button_point(moved, 0), button=3)
+        wait_until(lambda: (lambda area: area is not None and area.height > moved.height)(self.drawn_on(1)), 10,
+                   what="the context menu on the remaining output")
+        self.session.key("Escape")
+        self.wait_drawn_on(1, moved)
+        self.assertTrue(self.program.running())
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 //
 //   move X Y WIDTH HEIGHT   to X, Y of an output layout of WIDTH x HEIGHT
 //   down BUTTON / up BUTTON a button by its Linux code (272 is the left one)
+//   wheel STEPS             the wheel turned by STEPS notches, down where
+//                           positive, as a mouse's wheel reports it
 //
 // and prints "ok" once the compositor has handled it. Input from a device
 // reaches clients as a hand's would, also while a button is held, where the
@@ -70,6 +72,14 @@ bool carryOut(zwlr_virtual_pointer_v1* pointer, const std::string& line)
         zwlr_virtual_pointer_v1_button(pointer, now(), button,
                                        verb == "down" ? WL_POINTER_BUTTON_STATE_PRESSED
                                                       : WL_POINTER_BUTTON_STATE_RELEASED);
+    } else if (verb == "wheel") {
+        std::int32_t steps = 0;
+        if (!(words >> steps))
+            return false;
+        // A notch scrolls 15 units, as libinput reports a wheel's.
+        zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+        zwlr_virtual_pointer_v1_axis_discrete(pointer, now(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                              wl_fixed_from_int(15 * steps), steps);
     } else {
         return false;
     }

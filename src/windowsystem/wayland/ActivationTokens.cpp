@@ -25,9 +25,9 @@ void onDone(void* data, xdg_activation_token_v1*, const char* token)
     answer->done = true;
 }
 
-constexpr xdg_activation_token_v1_listener kTokenListener = {onDone};
-
 }  // namespace
+
+const xdg_activation_token_v1_listener ActivationTokens::tokenListener = {onDone};
 
 ActivationTokens::ActivationTokens(const Connection& connection) : connection_(connection) {}
 
@@ -39,7 +39,7 @@ QString ActivationTokens::request(const QString& applicationId, wl_surface* surf
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(activation);
     wl_proxy_wrapper_destroy(activation);
     Answer answer;
-    xdg_activation_token_v1_add_listener(token, &kTokenListener, &answer);
+    xdg_activation_token_v1_add_listener(token, &tokenListener, &answer);
     if (wl_seat* seat = connection_.seat())
         xdg_activation_token_v1_set_serial(token, connection_.lastInputSerial(), seat);
     if (surface != nullptr)

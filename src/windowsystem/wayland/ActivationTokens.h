@@ -5,6 +5,7 @@
 #include <chrono>
 
 struct wl_surface;
+struct xdg_activation_token_v1_listener;
 
 namespace tolvane::windowsystem::wayland {
 
@@ -20,6 +21,7 @@ class Connection;
 class ActivationTokens {
 public:
     static constexpr std::chrono::milliseconds kWaitLimit{300};
+    static const xdg_activation_token_v1_listener tokenListener;
 
     explicit ActivationTokens(const Connection& connection);
 

@@ -32,51 +32,33 @@ QPlatformNativeInterface* nativeInterface()
     return QGuiApplication::platformNativeInterface();
 }
 
-// The versions this program speaks: layer shell 4 brings keyboard
-// interactivity on demand, xdg_wm_base 2 is all a popup needs.
-constexpr std::uint32_t kLayerShellVersion = 4;
-constexpr std::uint32_t kWmBaseVersion = 2;
-
-struct Globals {
-    wl_registry* registry;
-    zwlr_layer_shell_v1* layerShell = nullptr;
-    xdg_wm_base* wmBase = nullptr;
-    xdg_activation_v1* activation = nullptr;
-};
-
-void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
-{
-    auto* globals = static_cast<Globals*>(data);
-    if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && globals->layerShell == nullptr)
-        globals->layerShell = static_cast<zwlr_layer_shell_v1*>(
-            wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, kLayerShellVersion)));
-    else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && globals->wmBase == nullptr)
-        globals->wmBase = static_cast<xdg_wm_base*>(
-            wl_registry_bind(registry, name, &xdg_wm_base_interface, std::min(version, kWmBaseVersion)));
-    else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && globals->activation == nullptr)
-        globals->activation =
-            static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
-}
-
-void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-
-constexpr wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemoved};
-
 void onPing(void*, xdg_wm_base* wmBase, std::uint32_t serial)
 {
     xdg_wm_base_pong(wmBase, serial);
 }
 
-constexpr xdg_wm_base_listener kWmBaseListener = {onPing};
+void onGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version)
+{
+    static_cast<std::vector<Connection::Global>*>(data)->push_back({name, interface, version});
+}
+
+void onGlobalRemoved(void* data, wl_registry*, std::uint32_t name)
+{
+    std::erase_if(*static_cast<std::vector<Connection::Global>*>(data),
+                  [name](const Connection::Global& global) { return global.name == name; });
+}
 
 }  // namespace
 
-const wl_callback_listener AfterPendingEvents::listener_ = {&AfterPendingEvents::onDone};
+const wl_registry_listener Connection::registryListener = {onGlobal, onGlobalRemoved};
+const xdg_wm_base_listener Connection::wmBaseListener = {onPing};
+
+const wl_callback_listener AfterPendingEvents::listener = {&AfterPendingEvents::onDone};
 
 AfterPendingEvents::AfterPendingEvents(wl_display* display, std::function<void()> then)
     : then_(std::move(then)), callback_(wl_display_sync(display))
 {
-    wl_callback_add_listener(callback_, &listener_, this);
+    wl_callback_add_listener(callback_, &listener, this);
     wl_display_flush(display);
 }
 
@@ -106,28 +88,22 @@ Connection::Connection()
         throw std::runtime_error("cannot create a Wayland event queue");
 
     auto* display = reinterpret_cast<wl_display*>(onPrivateQueue(display_));
-    Globals globals{wl_display_get_registry(display)};
+    registry_ = wl_display_get_registry(display);
     wl_proxy_wrapper_destroy(display);
-    wl_registry_add_listener(globals.registry, &kRegistryListener, &globals);
-    const int sent = wl_display_roundtrip_queue(display_, queue_);
-    // The registry's later announcements are of no interest: its proxy goes,
-    // the bound globals stay.
-    wl_registry_destroy(globals.registry);
-    layerShell_ = globals.layerShell;
-    wmBase_ = globals.wmBase;
-    activation_ = globals.activation;
-    if (sent < 0 || layerShell_ == nullptr) {
+    wl_registry_add_listener(registry_, &registryListener, &globals_);
+    if (wl_display_roundtrip_queue(display_, queue_) < 0) {
         release();
-        throw std::runtime_error(sent < 0 ? "the Wayland connection failed"
-                                          : "the compositor offers no zwlr_layer_shell_v1");
+        throw std::runtime_error("the Wayland connection failed");
     }
-    toDefaultQueue(layerShell_);
-    if (wmBase_ != nullptr) {
-        xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, nullptr);
-        toDefaultQueue(wmBase_);
+    layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, kLayerShellVersion));
+    if (layerShell_ == nullptr) {
+        release();
+        throw std::runtime_error("the compositor offers no zwlr_layer_shell_v1");
     }
-    if (activation_ != nullptr)
-        toDefaultQueue(activation_);
+    wmBase_ = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, kWmBaseVersion));
+    if (wmBase_ != nullptr)
+        xdg_wm_base_add_listener(wmBase_, &wmBaseListener, nullptr);
+    activation_ = static_cast<xdg_activation_v1*>(bind(xdg_activation_v1_interface, kActivationVersion));
 }
 
 Connection::~Connection()
@@ -146,6 +122,9 @@ void Connection::release()
         zwlr_layer_shell_v1_destroy(layerShell_);
     wmBase_ = nullptr;
     layerShell_ = nullptr;
+    if (registry_ != nullptr)
+        wl_registry_destroy(registry_);
+    registry_ = nullptr;
     if (queue_ != nullptr)
         wl_event_queue_destroy(queue_);
     queue_ = nullptr;
@@ -171,12 +150,21 @@ wl_proxy* Connection::onPrivateQueue(void* proxy) const
     return wrapper;
 }
 
-void Connection::dispatchUntil(const std::function<bool()>& done) const
+void* Connection::bind(const wl_interface& interface, std::uint32_t maxVersion) const
 {
-    while (!done()) {
-        if (wl_display_dispatch_queue(display_, queue_) < 0)
-            throw std::runtime_error(std::string("the Wayland connection failed: ") + std::strerror(errno));
-    }
+    const auto global = std::find_if(globals_.begin(), globals_.end(), [&interface](const Global& offered) {
+        return offered.interface == interface.name;
+    });
+    if (global == globals_.end())
+        return nullptr;
+    // The new object comes on the queue of the registry's wrapper: Qt's.
+    auto* registry = static_cast<wl_registry*>(wl_proxy_create_wrapper(registry_));
+    if (registry == nullptr)
+        throw std::runtime_error("cannot wrap a Wayland object");
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(registry), nullptr);
+    void* bound = (wl_registry_bind(registry, global->name, &interface, std::min(global->version, maxVersion)));
+    wl_proxy_wrapper_destroy(registry);
+    return bound;
 }
 
 bool Connection::dispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) const

@@ -4,7 +4,9 @@
 #include "windowsystem/wayland/Connection.h"
 #include "windowsystem/wayland/LayerShellProtocol.h"
 
+#include <QCoreApplication>
 #include <QPlatformSurfaceEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include <wayland-client.h>
@@ -13,7 +15,7 @@
 
 namespace tolvane::windowsystem::wayland {
 
-const zwlr_layer_surface_v1_listener LayerSurface::listener_ = {&LayerSurface::onConfigure, &LayerSurface::onClosed};
+const zwlr_layer_surface_v1_listener LayerSurface::listener = {&LayerSurface::onConfigure, &LayerSurface::onClosed};
 
 void LayerSurface::onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t,
                                std::uint32_t)
@@ -24,16 +26,27 @@ void LayerSurface::onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, 
     static_cast<LayerSurface*>(data)->configured_ = true;
 }
 
-void LayerSurface::onClosed(void*, zwlr_layer_surface_v1*)
+void LayerSurface::onClosed(void* data, zwlr_layer_surface_v1*)
 {
-    // Its output is going: the window system moves the panel to one that
-    // remains when Qt hears of the output's end.
+    auto* self = static_cast<LayerSurface*>(data);
+    self->closedByCompositor_ = true;
+    if (!self->configured_)
+        return;
     qCInfo(lcWindowSystem, "The compositor closed the panel's layer surface: its output is gone");
+    // Whoever hears of it may end this object: not from within a Wayland
+    // event, nor from an event of the object's own.
+    QMetaObject::invokeMethod(
+        qApp,
+        [surface = QPointer<LayerSurface>(self)] {
+            if (surface != nullptr)
+                surface->closed_();
+        },
+        Qt::QueuedConnection);
 }
 
 LayerSurface::LayerSurface(const Connection& connection, QWindow* window, wl_output* output, QSize size,
-                           const LayerPlacement& placement)
-    : QObject(window), connection_(connection), surface_(Connection::surfaceOf(window))
+                           const LayerPlacement& placement, std::function<void()> closed)
+    : QObject(window), connection_(connection), surface_(Connection::surfaceOf(window)), closed_(std::move(closed))
 {
     if (surface_ == nullptr)
         throw std::runtime_error("the panel's window has no Wayland surface");
@@ -41,7 +54,7 @@ LayerSurface::LayerSurface(const Connection& connection, QWindow* window, wl_out
     layerSurface_ =
         zwlr_layer_shell_v1_get_layer_surface(shell, surface_, output, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "tolvane");
     wl_proxy_wrapper_destroy(shell);
-    zwlr_layer_surface_v1_add_listener(layerSurface_, &listener_, this);
+    zwlr_layer_surface_v1_add_listener(layerSurface_, &listener, this);
 
     zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<std::uint32_t>(size.width()),
                                    static_cast<std::uint32_t>(size.height()));
@@ -49,7 +62,17 @@ LayerSurface::LayerSurface(const Connection& connection, QWindow* window, wl_out
     zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     setPlacement(placement);
     wl_surface_commit(surface_);
-    connection.dispatchUntil([this] { return configured_; });
+    try {
+        connection.dispatchUntil([this] { return configured_ || closedByCompositor_; }, kConfigureLimit);
+    } catch (const std::runtime_error&) {
+        release();
+        throw;
+    }
+    if (!configured_) {
+        release();
+        throw std::runtime_error(closedByCompositor_ ? "the compositor closed the layer surface at once"
+                                                     : "the compositor did not configure the layer surface in time");
+    }
     connection.toDefaultQueue(layerSurface_);
     window->installEventFilter(this);
 }

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QSize>
 
+#include <chrono>
+#include <functional>
+
 class QWindow;
 struct wl_output;
 struct wl_surface;
@@ -21,13 +24,23 @@ class Connection;
 // Qt::BypassWindowManagerHint under QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT so
 // that Qt gives it no role of its own, and must not have been shown: the role
 // is given and the first configure acknowledged before Qt draws into it. The
-// layer surface ends with the window's native surface.
+// layer surface ends with the window's native surface. The compositor may
+// close it, when its output goes: it then shows nothing until the window
+// gets a new native surface and a new layer surface.
 class LayerSurface : public QObject {
 public:
-    // Throws std::runtime_error when the window has no Wayland surface or the
-    // connection fails while waiting for the compositor.
+    static const zwlr_layer_surface_v1_listener listener;
+    // How long the first configure is awaited: a compositor that neither
+    // configures nor closes the surface by then (its output going at that
+    // moment) leaves it unusable.
+    static constexpr std::chrono::milliseconds kConfigureLimit{2000};
+
+    // `closed` runs from Qt's event loop once the compositor has closed the
+    // surface after its first configure. Throws std::runtime_error when the
+    // window has no Wayland surface, the compositor closes the surface or
+    // does not configure it in time, or the connection fails.
     LayerSurface(const Connection& connection, QWindow* window, wl_output* output, QSize size,
-                 const LayerPlacement& placement);
+                 const LayerPlacement& placement, std::function<void()> closed);
     ~LayerSurface() override;
 
     // Moves the surface: anchors and margins take effect at once.
@@ -48,7 +61,6 @@ private:
     void setPlacement(const LayerPlacement& placement);
     void release();
 
-    static const zwlr_layer_surface_v1_listener listener_;
     static void onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t width,
                             std::uint32_t height);
     static void onClosed(void* data, zwlr_layer_surface_v1* layerSurface);
@@ -57,7 +69,9 @@ private:
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layerSurface_ = nullptr;
     LayerPlacement placement_{0};
+    std::function<void()> closed_;
     bool configured_ = false;
+    bool closedByCompositor_ = false;
     bool keyboard_ = false;
 };
 

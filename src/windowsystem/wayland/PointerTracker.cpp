@@ -1,5 +1,6 @@
 #include "windowsystem/wayland/PointerTracker.h"
 
+#include "windowsystem/Log.h"
 #include "windowsystem/wayland/Connection.h"
 
 #include <QGuiApplication>
@@ -22,42 +23,109 @@ QWindow* windowOf(wl_surface* surface)
 }
 
 // Events the tracker has no use for.
+void onSeatName(void*, wl_seat*, const char*) {}
 void onAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
 void onFrame(void*, wl_pointer*) {}
 void onAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void onAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void onAxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-void onAxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+
+// Built field by field: the bindings of a newer libwayland list events of
+// later versions too, which an object bound at kSeatVersion never receives.
+wl_seat_listener makeSeatListener(decltype(wl_seat_listener::capabilities) capabilities)
+{
+    wl_seat_listener listener{};
+    listener.capabilities = capabilities;
+    listener.name = onSeatName;
+    return listener;
+}
+
+wl_pointer_listener makePointerListener(decltype(wl_pointer_listener::enter) enter,
+                                        decltype(wl_pointer_listener::leave) leave,
+                                        decltype(wl_pointer_listener::motion) motion,
+                                        decltype(wl_pointer_listener::button) button)
+{
+    wl_pointer_listener listener{};
+    listener.enter = enter;
+    listener.leave = leave;
+    listener.motion = motion;
+    listener.button = button;
+    listener.axis = onAxis;
+    listener.frame = onFrame;
+    listener.axis_source = onAxisSource;
+    listener.axis_stop = onAxisStop;
+    listener.axis_discrete = onAxisDiscrete;
+    return listener;
+}
+
+// The pointer's release request came with wl_seat 3.
+void releasePointer(wl_pointer* pointer)
+{
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
+}
 
 }  // namespace
 
-const wl_pointer_listener PointerTracker::listener_ = {&PointerTracker::onEnter,
-                                                       &PointerTracker::onLeave,
-                                                       &PointerTracker::onMotion,
-                                                       &PointerTracker::onButton,
-                                                       onAxis,
-                                                       onFrame,
-                                                       onAxisSource,
-                                                       onAxisStop,
-                                                       onAxisDiscrete,
-                                                       onAxisValue120};
+const wl_seat_listener PointerTracker::seatListener = makeSeatListener(&PointerTracker::onCapabilities);
+const wl_pointer_listener PointerTracker::pointerListener = makePointerListener(
+    &PointerTracker::onEnter, &PointerTracker::onLeave, &PointerTracker::onMotion, &PointerTracker::onButton);
 
 PointerTracker::PointerTracker(const Connection& connection, std::function<void(const QWindow*)> grabEnded,
                                std::function<void(const QWindow*)> left)
     : grabEnded_(std::move(grabEnded)), left_(std::move(left))
 {
-    // Made on Qt's queue, whose events Qt dispatches on this thread.
-    if (wl_seat* seat = connection.seat()) {
-        pointer_ = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(pointer_, &listener_, this);
-        connection.flush();
+    // The seat's capabilities come as its first event, on Qt's queue.
+    seat_ = static_cast<wl_seat*>(connection.bind(wl_seat_interface, kSeatVersion));
+    if (seat_ == nullptr) {
+        qCInfo(lcWindowSystem, "The compositor offers no seat: the pointer is over no window of the panel's");
+        return;
     }
+    wl_seat_add_listener(seat_, &seatListener, this);
+    connection.flush();
 }
 
 PointerTracker::~PointerTracker()
 {
     if (pointer_ != nullptr)
-        wl_pointer_release(pointer_);
+        releasePointer(pointer_);
+    if (seat_ != nullptr) {
+        if (wl_seat_get_version(seat_) >= WL_SEAT_RELEASE_SINCE_VERSION)
+            wl_seat_release(seat_);
+        else
+            wl_seat_destroy(seat_);
+    }
+}
+
+void PointerTracker::onCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities)
+{
+    auto* self = static_cast<PointerTracker*>(data);
+    const bool hasPointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (hasPointer && self->pointer_ == nullptr) {
+        self->pointer_ = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(self->pointer_, &pointerListener, self);
+        qCInfo(lcWindowSystem, "The seat has a pointer");
+    } else if (!hasPointer && self->pointer_ != nullptr) {
+        qCInfo(lcWindowSystem, "The seat has lost its pointer");
+        self->losePointer();
+    }
+}
+
+void PointerTracker::losePointer()
+{
+    releasePointer(pointer_);
+    pointer_ = nullptr;
+    buttonsHeld_ = 0;
+    QWindow* held = grabWindow_;
+    grabWindow_ = nullptr;
+    QWindow* window = window_;
+    window_ = nullptr;
+    if (held != nullptr)
+        grabEnded_(held);
+    else if (window != nullptr)
+        left_(window);
 }
 
 std::optional<QPoint> PointerTracker::point() const

@@ -36,10 +36,10 @@ void connectSignal(QObject* sender, const char* signal, QObject* receiver, const
 
 }  // namespace
 
-const xdg_surface_listener PopupSurface::surfaceListener_ = {&PopupSurface::onSurfaceConfigure};
+const xdg_surface_listener PopupSurface::surfaceListener = {&PopupSurface::onSurfaceConfigure};
 // repositioned comes from xdg_wm_base version 3 on, which is not bound.
-const xdg_popup_listener PopupSurface::popupListener_ = {&PopupSurface::onPopupConfigure, &PopupSurface::onPopupDone,
-                                                         nullptr};
+const xdg_popup_listener PopupSurface::popupListener = {&PopupSurface::onPopupConfigure, &PopupSurface::onPopupDone,
+                                                        nullptr};
 
 void PopupSurface::onSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial)
 {
@@ -130,14 +130,24 @@ void PopupSurface::giveRole()
     popup_ = xdg_surface_get_popup(xdgSurface_, nullptr, positioner);
     xdg_positioner_destroy(positioner);
     zwlr_layer_surface_v1_get_popup(parent_->handle(), popup_);
-    xdg_surface_add_listener(xdgSurface_, &surfaceListener_, this);
-    xdg_popup_add_listener(popup_, &popupListener_, this);
+    xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
+    xdg_popup_add_listener(popup_, &popupListener, this);
     // The input event that opened the popup lets it take the pointer and the
     // keyboard.
     xdg_popup_grab(popup_, connection_.seat(), connection_.lastInputSerial());
     wl_surface_commit(surface);
     configured_ = false;
-    connection_.dispatchUntil([this] { return configured_; });
+    bool configured = false;
+    try {
+        configured = connection_.dispatchUntil([this] { return configured_; }, kConfigureLimit);
+    } catch (const std::runtime_error&) {
+        releaseRole();
+        throw;
+    }
+    if (!configured) {
+        releaseRole();
+        throw std::runtime_error("the compositor did not configure the popup in time");
+    }
     connection_.toDefaultQueue(xdgSurface_);
     connection_.toDefaultQueue(popup_);
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -31,13 +32,19 @@ class LayerSurface;
 class PopupSurface : public QObject {
     Q_OBJECT
 public:
+    static const xdg_surface_listener surfaceListener;
+    static const xdg_popup_listener popupListener;
+    // How long the popup's first configure is awaited.
+    static constexpr std::chrono::milliseconds kConfigureLimit{2000};
+
     PopupSurface(const Connection& connection, QWindow* window);
     ~PopupSurface() override;
 
     // Where the window stands when it is next shown: its top-left corner at a
     // point of the parent surface, at the given size. Throws
-    // std::runtime_error when the window is no Wayland window of Qt's or the
-    // connection fails while waiting for the compositor.
+    // std::runtime_error when the window is no Wayland window of Qt's, the
+    // compositor does not configure the popup in time, or the connection
+    // fails while waiting for the compositor.
     void prepare(const LayerSurface& parent, QPoint at, QSize size);
 
     // Where the compositor put the window's top-left corner, in the parent
@@ -52,8 +59,6 @@ private:
     void giveRole();
     void followPlatformWindow();
 
-    static const xdg_surface_listener surfaceListener_;
-    static const xdg_popup_listener popupListener_;
     static void onSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
     static void onPopupConfigure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y, std::int32_t width,
                                  std::int32_t height);

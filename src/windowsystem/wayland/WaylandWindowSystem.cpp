@@ -36,6 +36,19 @@ QScreen* screenFor(const QRect& panel)
     return index >= 0 ? screens.at(index) : QGuiApplication::primaryScreen();
 }
 
+// The screens to stand the panel on, in the order they are tried: `first`,
+// then the primary screen, then the others; without `gone`.
+QList<QScreen*> inOrderOfTrial(QScreen* first, const QScreen* gone = nullptr)
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    screens.removeAll(gone);
+    for (QScreen* preferred : {QGuiApplication::primaryScreen(), first}) {
+        if (screens.removeAll(preferred) > 0)
+            screens.prepend(preferred);
+    }
+    return screens;
+}
+
 QWidget* widgetOf(const QWindow* window)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -56,12 +69,15 @@ WaylandWindowSystem::WaylandWindowSystem()
       grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway"),
       keyboardOnDemand_(connection_->compositorName() != "sway")
 {
+    screenAddedConnection_ = QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp,
+                                              [this](QScreen* screen) { screenAdded(screen); });
     screenRemovedConnection_ = QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qGuiApp,
                                                 [this](QScreen* screen) { screenRemoved(screen); });
 }
 
 WaylandWindowSystem::~WaylandWindowSystem()
 {
+    QObject::disconnect(screenAddedConnection_);
     QObject::disconnect(screenRemovedConnection_);
     // The layer surface belongs to the panel's window but speaks through the
     // connection: it goes first.
@@ -88,33 +104,54 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
     position_ = panel->pos();
     // On its screen from the start, so that Qt draws it at that output's scale.
     QScreen* screen = screenFor(QRect(position_, panel->frameSize()));
-    panel->setScreen(screen);
-    panel->winId();
-    standOn(screen);
+    panelFrame_ = screen->geometry();
+    if (!standOnFirstOf(inOrderOfTrial(screen)))
+        qCWarning(lcWindowSystem, "No output takes the panel: it shows once the outputs change");
 }
 
-void WaylandWindowSystem::standOn(QScreen* screen)
+bool WaylandWindowSystem::standOnFirstOf(const QList<QScreen*>& screens)
 {
-    panelScreen_ = screen;
-    panelSurface_ =
-        new LayerSurface(*connection_, panel_->windowHandle(), Connection::outputOf(screen), panel_->frameSize(),
-                         placementFor(toRect(QRect(position_, panel_->frameSize())), toRect(screen->geometry())));
-    panelSurface_->takeKeyboard(keyboardOnDemand_);
+    const QSize size = panel_->frameSize();
+    for (QScreen* screen : screens) {
+        const docking::Point onto =
+            positionOnto(toRect(QRect(position_, size)), toRect(panelFrame_), toRect(screen->geometry()));
+        const QPoint position(onto.x, onto.y);
+        panel_->setScreen(screen);
+        panel_->move(position);
+        panel_->winId();
+        try {
+            panelSurface_ = new LayerSurface(*connection_, panel_->windowHandle(), Connection::outputOf(screen), size,
+                                             placementFor(toRect(QRect(position, size)), toRect(screen->geometry())),
+                                             [this] { surfaceClosed(); });
+        } catch (const std::runtime_error& error) {
+            qCWarning(lcWindowSystem).noquote()
+                << "The output" << screen->name() << "does not take the panel:" << error.what();
+            panel_->windowHandle()->destroy();
+            continue;
+        }
+        position_ = position;
+        panelScreen_ = screen;
+        panelFrame_ = screen->geometry();
+        panelSurface_->takeKeyboard(keyboardOnDemand_);
+        return true;
+    }
+    panelScreen_ = nullptr;
+    return false;
 }
 
 void WaylandWindowSystem::settleOnOutput()
 {
     // Before it is first shown the panel is placed by preparePanel.
-    if (!panel_->isVisible())
+    if (!panel_->isVisible() || panelSurface_ == nullptr)
         return;
     QScreen* screen = screenFor(QRect(position_, panel_->frameSize()));
     if (screen == panelScreen_)
         return;
     qCInfo(lcWindowSystem).noquote() << "the panel moves to the output" << screen->name();
-    moveSurfaceTo(screen);
+    moveSurfaceTo(inOrderOfTrial(screen));
 }
 
-void WaylandWindowSystem::moveSurfaceTo(QScreen* screen)
+void WaylandWindowSystem::moveSurfaceTo(const QList<QScreen*>& screens)
 {
     // A surface takes the layer role only before its first picture, and Qt
     // draws a window at its screen's scale from its making on: the panel's
@@ -133,41 +170,53 @@ void WaylandWindowSystem::moveSurfaceTo(QScreen* screen)
     }
     panel_->hide();
     window->destroy();
-    panel_->setScreen(screen);
-    panel_->move(position_);
-    panel_->winId();
-    standOn(screen);
+    if (!standOnFirstOf(screens))
+        qCWarning(lcWindowSystem, "No output takes the panel: it shows once the outputs change");
     panel_->show();
     for (QWindow* dialog : dialogs)
         dialog->setTransientParent(window);
 }
 
+void WaylandWindowSystem::screenAdded(QScreen* screen)
+{
+    if (panel_ == nullptr || panelSurface_ != nullptr || !panel_->isVisible())
+        return;
+    qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "comes; the panel tries it";
+    moveSurfaceTo(inOrderOfTrial(screen));
+}
+
 void WaylandWindowSystem::screenRemoved(QScreen* screen)
 {
-    if (panel_ == nullptr || panelSurface_ == nullptr || screen != panelScreen_ || !panel_->isVisible())
+    // A panel that stands on no output tries the remaining ones too: its
+    // surface may have been closed for this output's going.
+    if (panel_ == nullptr || !panel_->isVisible() || (panelSurface_ != nullptr && screen != panelScreen_))
         return;
-    // Qt tells of a screen's end before it moves the windows off it.
-    QList<QScreen*> remaining = QGuiApplication::screens();
-    remaining.removeAll(screen);
+    // Qt tells of a screen's end before it moves the windows off it. The
+    // screens Qt still lists may include one whose output is already gone
+    // too: that one closes the panel's new surface, and the next is tried.
+    const QList<QScreen*> remaining = inOrderOfTrial(QGuiApplication::primaryScreen(), screen);
     if (remaining.isEmpty())
         return;
-    QScreen* next =
-        remaining.contains(QGuiApplication::primaryScreen()) ? QGuiApplication::primaryScreen() : remaining.first();
-    const docking::Point position = positionOnto(toRect(QRect(position_, panel_->frameSize())),
-                                                 toRect(screen->geometry()), toRect(next->geometry()));
-    qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "of the panel is gone; it moves to"
-                                     << next->name();
-    position_ = {position.x, position.y};
-    moveSurfaceTo(next);
+    qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "is gone; the panel moves to"
+                                     << remaining.first()->name();
+    moveSurfaceTo(remaining);
+}
+
+void WaylandWindowSystem::surfaceClosed()
+{
+    // The outputs' change that follows puts the panel on one that remains.
+    delete panelSurface_.data();
+    panelScreen_ = nullptr;
 }
 
 void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
 {
+    if (panel == panel_)
+        position_ = position;
     if (panelSurface_ == nullptr || panel != panel_) {
         panel->move(position);
         return;
     }
-    position_ = position;
     const bool held = pointer_->grabWindow() == panel->windowHandle();
     panelSurface_->place(placementFor(toRect(QRect(position, panel->frameSize())), toRect(panelScreen()->geometry())));
     // Qt maps the pointer's surface coordinates to global ones through the
@@ -193,7 +242,7 @@ void WaylandWindowSystem::grabEnded(const QWindow* window)
 
 QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
 {
-    return panel == panel_ && panelSurface_ != nullptr ? position_ : panel->pos();
+    return panel == panel_ ? position_ : panel->pos();
 }
 
 void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
@@ -249,7 +298,8 @@ QWidget* WaylandWindowSystem::topLevelAt(QPoint point)
     // Elsewhere only the panel's place is known, since the compositor tells
     // no client where it put a toplevel; on the top layer the panel stands
     // above every ordinary window.
-    if (panel_ != nullptr && panel_->isVisible() && QRect(panelPosition(panel_), panel_->frameSize()).contains(point))
+    if (panel_ != nullptr && panelSurface_ != nullptr && panel_->isVisible()
+        && QRect(position_, panel_->frameSize()).contains(point))
         return panel_;
     return nullptr;
 }

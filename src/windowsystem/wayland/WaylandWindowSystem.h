@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include <memory>
@@ -24,7 +25,10 @@ class PointerTracker;
 // anchors and margins (LayerPlacement.h). A layer surface stays on its
 // output: the panel moves to another output when it is put there other than
 // by the hand holding it, or when the hand lets go of it there, and when its
-// output goes away. The docking rules count from its output's frame. The
+// output goes away. Where no output takes it (the compositor closes its
+// surface, as for an output that went at the same moment, or does not
+// configure it in time) the panel stands on none, shown nowhere, until the
+// outputs change. The docking rules count from its output's frame. The
 // compositor tells a client no positions, so the panel's position is the one
 // last given, and the pointer is known only over the program's own surfaces
 // (PointerTracker.h). The panel may take the keyboard on demand, as a click
@@ -59,12 +63,20 @@ public:
 
 private:
     QScreen* panelScreen() const;
-    // Gives the panel's window a layer surface on a screen's output.
-    void standOn(QScreen* screen);
+    // Gives the panel's window, which has a native surface that has never
+    // been shown, a layer surface on the first of the screens whose output
+    // takes it, the panel's place carried over from the output it stood on;
+    // false where none does. Each try that fails leaves a native surface
+    // that had a layer role: it is made anew for the next.
+    bool standOnFirstOf(const QList<QScreen*>& screens);
     // Moves the panel's surface to the output that holds it, if another.
     void settleOnOutput();
-    void moveSurfaceTo(QScreen* screen);
+    // Makes the panel's native window anew and stands it on the first of the
+    // screens that takes it; it stays shown, nowhere where none does.
+    void moveSurfaceTo(const QList<QScreen*>& screens);
+    void screenAdded(QScreen* screen);
     void screenRemoved(QScreen* screen);
+    void surfaceClosed();
     void grabEnded(const QWindow* window);
     void pointerLeft(const QWindow* window);
 
@@ -79,12 +91,15 @@ private:
     // release: a surface gone before Qt reads the release leaves Qt's
     // button held.
     std::unique_ptr<AfterPendingEvents> settleAfterRelease_;
-    // The screen whose output holds the panel's surface.
+    // The screen whose output holds the panel's surface, and that output's
+    // frame, which stays known once the screen is gone.
     QPointer<QScreen> panelScreen_;
+    QRect panelFrame_;
     // While a button pressed on a surface is held, sway gives the pointer's
     // coordinates on it from where the surface stood at the press; KWin, as
     // the protocol has it, from where it stands now.
     bool grabCoordinatesFromPressPlace_;
+    QMetaObject::Connection screenAddedConnection_;
     QMetaObject::Connection screenRemovedConnection_;
     // Whether the panel may take the keyboard on demand when nobody works it.
     bool keyboardOnDemand_;
