@@ -7,6 +7,7 @@
 
 #include "xdg-shell-client-protocol.h"
 
+#include <QEvent>
 #include <QMetaMethod>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
@@ -64,7 +65,18 @@ void PopupSurface::onPopupDone(void* data, xdg_popup*)
 
 PopupSurface::PopupSurface(const Connection& connection, QWindow* window)
     : QObject(window), connection_(connection), window_(window)
-{}
+{
+    window->installEventFilter(this);
+}
+
+bool PopupSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wl_surface that Qt keeps while the window is hidden takes the role
+    // anew when the window is next shown.
+    if (watched == window_ && event->type() == QEvent::Hide)
+        releaseRole();
+    return QObject::eventFilter(watched, event);
+}
 
 PopupSurface::~PopupSurface()
 {
@@ -91,8 +103,9 @@ void PopupSurface::prepare(const LayerSurface& parent, QPoint at, QSize size)
     parent_ = &parent;
     at_ = at;
     size_ = size;
-    // A window that has never been shown has its surface already; any other
-    // gets a new one when shown, and the role then.
+    // A window that has never been shown has its surface already, and so,
+    // from Qt 6.9, has a hidden one; up to Qt 6.8 a window shown before gets
+    // a new one when shown, and the role then.
     giveRole();
 }
 

@@ -26,9 +26,11 @@ class LayerSurface;
 // and the keyboard while it is open (a popup grab) and ends it by a click
 // elsewhere, which closes the window. The window must be one Qt gives no role
 // of its own (Qt::BypassWindowManagerHint under
-// QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT). Qt gives such a window a new
-// wl_surface each time it is shown and destroys it when the window hides; each
-// one gets the popup role before Qt draws into it.
+// QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT). The role lasts while the window
+// is shown: it goes when the window hides, and the surface gets it anew
+// before Qt draws into it again. Up to Qt 6.8 that is a new wl_surface each
+// time the window is shown; from Qt 6.9 the window keeps one wl_surface for
+// its whole life and unmaps it when hidden.
 class PopupSurface : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ public:
     // Where the compositor put the window's top-left corner, in the parent
     // surface's coordinates, while the window has the role.
     std::optional<QPoint> placed() const { return placed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Connected to Qt's signals by name: a failure is logged and closes the
