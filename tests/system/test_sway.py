@@ -86,6 +86,10 @@ class LayerSurfaceTest(SwaySessionTest):
             self.session.screenshot(os.path.join(artifacts, "sway-panel.png"))
         self.assertNotIn(self.program.process.pid, sum(tree_pids(self.session), []))
         self.assertIn("The panel runs as wayland", self.program.log())
+        # The version read on sway's IPC socket, as sway itself gives it.
+        version = json.loads(self.session.swaymsg(message_type="get_version"))
+        self.assertIn(f"The panel's compositor is sway {version['major']}.{version['minor']}.{version['patch']}",
+                      self.program.log())
 
     def test_help_names_the_native_session(self):
         output = subprocess.run([str(self.program.executable), "--help"], env=self.session.env,

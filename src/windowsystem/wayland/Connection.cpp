@@ -14,12 +14,10 @@
 #include <wayland-client.h>
 
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -209,18 +207,9 @@ void Connection::flush() const
     wl_display_flush(display_);
 }
 
-std::string Connection::compositorName() const
+int Connection::socket() const
 {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (getsockopt(wl_display_get_fd(display_), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
-        qCWarning(lcWindowSystem, "Cannot tell the compositor's process: %s", std::strerror(errno));
-        return {};
-    }
-    std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
+    return wl_display_get_fd(display_);
 }
 
 std::unique_ptr<AfterPendingEvents> Connection::afterPendingEvents(std::function<void()> then) const

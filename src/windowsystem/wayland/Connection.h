@@ -101,9 +101,8 @@ public:
     // dispatched on Qt's queue, unless the returned object goes first.
     std::unique_ptr<AfterPendingEvents> afterPendingEvents(std::function<void()> then) const;
 
-    // The name of the compositor's program (its process's command name), or
-    // an empty string where the connection's peer cannot be told.
-    std::string compositorName() const;
+    // The socket Qt's connection speaks over.
+    int socket() const;
 
     static wl_surface* surfaceOf(QWindow* window);
     static wl_output* outputOf(QScreen* screen);

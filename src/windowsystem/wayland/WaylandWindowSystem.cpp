@@ -3,6 +3,7 @@
 #include "windowsystem/Log.h"
 #include "windowsystem/ScreenLayout.h"
 #include "windowsystem/wayland/ActivationTokens.h"
+#include "windowsystem/wayland/CompositorIdentity.h"
 #include "windowsystem/wayland/Connection.h"
 #include "windowsystem/wayland/LayerSurface.h"
 #include "windowsystem/wayland/PointerTracker.h"
@@ -65,10 +66,12 @@ WaylandWindowSystem::WaylandWindowSystem()
       pointer_(std::make_unique<PointerTracker>(
           *connection_, [this](const QWindow* window) { grabEnded(window); },
           [this](const QWindow* window) { pointerLeft(window); })),
-      activationTokens_(std::make_unique<ActivationTokens>(*connection_)),
-      grabCoordinatesFromPressPlace_(connection_->compositorName() == "sway"),
-      keyboardOnDemand_(connection_->compositorName() != "sway")
+      activationTokens_(std::make_unique<ActivationTokens>(*connection_))
 {
+    const CompositorIdentity compositor = identifyCompositor(connection_->socket());
+    compositor_ = compositorTraits(compositor);
+    keyboardOnDemand_ = !compositor_.onDemandKeyboardKeptForGood;
+    qCInfo(lcWindowSystem).noquote() << describeCompositor(compositor, compositor_);
     screenAddedConnection_ = QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp,
                                               [this](QScreen* screen) { screenAdded(screen); });
     screenRemovedConnection_ = QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qGuiApp,
@@ -224,7 +227,7 @@ void WaylandWindowSystem::movePanel(QWidget* panel, QPoint position)
     // compositor gives them from the surface's place at the press while a
     // button pressed on the panel is held, the window stays there till the
     // grab ends.
-    if (!grabCoordinatesFromPressPlace_ || !held)
+    if (!compositor_.grabCoordinatesFromPressPlace || !held)
         panel->move(position);
     // A new surface would end the hand's hold: the panel changes output when
     // the hand lets go.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowsystem/WindowSystem.h"
+#include "windowsystem/wayland/CompositorTraits.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -34,8 +35,8 @@ class PointerTracker;
 // (PointerTracker.h). The panel may take the keyboard on demand, as a click
 // gives it, and the program it starts takes it by its activation token;
 // where the compositor gives a surface that may take the keyboard the
-// keyboard for good (sway 1.7), the panel takes it only from a press on it
-// until the pointer leaves it or it starts a program.
+// keyboard for good, the panel takes it only from a press on it until the
+// pointer leaves it or it starts a program.
 // Needs the QApplication on the wayland platform with
 // QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT set.
 class WaylandWindowSystem : public WindowSystem {
@@ -95,14 +96,12 @@ private:
     // frame, which stays known once the screen is gone.
     QPointer<QScreen> panelScreen_;
     QRect panelFrame_;
-    // While a button pressed on a surface is held, sway gives the pointer's
-    // coordinates on it from where the surface stood at the press; KWin, as
-    // the protocol has it, from where it stands now.
-    bool grabCoordinatesFromPressPlace_;
+    // How the compositor departs from the protocols (CompositorTraits.h).
+    CompositorTraits compositor_;
     QMetaObject::Connection screenAddedConnection_;
     QMetaObject::Connection screenRemovedConnection_;
     // Whether the panel may take the keyboard on demand when nobody works it.
-    bool keyboardOnDemand_;
+    bool keyboardOnDemand_ = true;
 };
 
 }  // namespace tolvane::windowsystem::wayland

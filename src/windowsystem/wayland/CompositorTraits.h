@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace tolvane::windowsystem::wayland {
+
+struct CompositorVersion {
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+
+    friend auto operator<=>(const CompositorVersion&, const CompositorVersion&) = default;
+};
+
+// Which compositor serves the panel: its program's name and, where it tells
+// it, its version.
+struct CompositorIdentity {
+    std::string name;
+    std::optional<CompositorVersion> version;
+};
+
+// Where a compositor's ways differ from what the protocols lead a client to
+// expect, so that the panel must follow them.
+struct CompositorTraits {
+    // While a button pressed on a surface is held, the pointer's coordinates
+    // on it count from where the surface stood at the press, not from where
+    // it stands now.
+    bool grabCoordinatesFromPressPlace = false;
+    // A layer surface that may take the keyboard on demand keeps it once
+    // given, so that no other window gets keys: the panel then lets it take
+    // the keyboard only while it is worked.
+    bool onDemandKeyboardKeptForGood = false;
+
+    friend bool operator==(const CompositorTraits&, const CompositorTraits&) = default;
+};
+
+// The traits of a compositor, from one table of compositors and the versions
+// that have each trait. A compositor of unknown version is taken to have the
+// traits of its oldest version listed.
+CompositorTraits compositorTraits(const CompositorIdentity& compositor);
+
+// The identity and its traits in a sentence, for the log.
+QString describeCompositor(const CompositorIdentity& compositor, const CompositorTraits& traits);
+
+}  // namespace tolvane::windowsystem::wayland
