@@ -83,4 +83,5 @@ Keywords=launcher;panel;dock;
   message(STATUS "Installing: ${entry}")
 ]])
 
+include(cmake/Metainfo.cmake)
 include(cmake/Package.cmake)
