@@ -16,12 +16,13 @@ foreach(command tolvane tolvane-ini)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bin-links/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
+# The icon and the desktop entry bear the application id (TOLVANE_APP_ID).
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvane-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tolvane.png)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${TOLVANE_APP_ID}.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvane.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${TOLVANE_APP_ID}.svg)
 
 # Manual pages and the changelog, compressed as Debian wants them: gzip -9
 # without a name or time stamp, so that equal sources give equal files.
@@ -46,14 +47,24 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_CURRENT_BINARY_D
 
 # The desktop entry names the installed program by its full path, which is
 # known only when the install runs (cmake --install --prefix may change it).
-install(CODE "set(program_dir \"${TOLVANE_PROGRAM_DIR}\")\nset(data_dir \"${CMAKE_INSTALL_DATADIR}\")")
+# On X11 the desktop ties the panel's windows to it by their class, "Tolvane"
+# (the toolkit's application name); on Wayland by their app_id, the id.
+install(CODE "set(program_dir \"${TOLVANE_PROGRAM_DIR}\")\nset(data_dir \"${CMAKE_INSTALL_DATADIR}\")
+set(app_id \"${TOLVANE_APP_ID}\")")
 install(CODE [[
   set(program "${CMAKE_INSTALL_PREFIX}/${program_dir}/tolvane")
   string(REPLACE "\\" "\\\\\\\\" program "${program}")
   string(REPLACE "\"" "\\\\\"" program "${program}")
   string(REPLACE "`" "\\\\`" program "${program}")
   string(REPLACE "$" "\\\\$" program "${program}")
-  set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${data_dir}/applications/tolvane.desktop")
+  set(applications "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${data_dir}/applications")
+  # An earlier install's entry, from before the application id, would show
+  # the program twice in the desktop's menus.
+  if(EXISTS "${applications}/tolvane.desktop")
+    message(STATUS "Removing: ${applications}/tolvane.desktop")
+    file(REMOVE "${applications}/tolvane.desktop")
+  endif()
+  set(entry "${applications}/${app_id}.desktop")
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Tolvane
@@ -63,12 +74,14 @@ GenericName[zh_CN]=启动面板
 Comment=Launch programs, documents, folders and web addresses from a panel at the screen edge
 Comment[zh_CN]=从屏幕边缘的面板启动程序、文档、文件夹和网址
 Exec=\"${program}\"
-Icon=tolvane
+Icon=${app_id}
 Terminal=false
+StartupWMClass=Tolvane
 Categories=Utility;
 Keywords=launcher;panel;dock;
 ")
   message(STATUS "Installing: ${entry}")
 ]])
 
+include(cmake/Metainfo.cmake)
 include(cmake/Package.cmake)

@@ -16,6 +16,7 @@ TOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev python3
   xvfb xauth openbox xfwm4 dbus-daemon xdotool x11-utils x11-xserver-utils wmctrl imagemagick
   desktop-file-utils
+  appstream
   python3-pyatspi at-spi2-core
   sway grim wtype gtk-update-icon-cache
   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14

@@ -7,6 +7,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TempDirectory.h"
 #include "ui/ErrorBoundary.h"
+#include "ui/ProgramInfo.h"
 #include "ui/u_main.h"
 #include "windowsystem/WindowSystemChoice.h"
 #include "windowsystem/WindowSystemDecision.h"
@@ -115,6 +116,9 @@ int main(int argc, char* argv[])
     const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // The Wayland app_id of the panel's windows, by which the desktop finds
+    // the installed entry; on X11 the entry names the class "Tolvane".
+    QGuiApplication::setDesktopFileName(tolvane::ui::ProgramApplicationId.toString());
     // The ids of the panel's own launch (Qt has ended its feedback by now)
     // must not reach the programs the panel starts.
     qunsetenv("DESKTOP_STARTUP_ID");

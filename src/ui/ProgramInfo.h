@@ -11,6 +11,8 @@ namespace tolvane::ui {
 // program names itself.
 inline constexpr QStringView ProgramName = u"Tolvane";
 inline constexpr QStringView ProgramVersion = u"V" TOLVANE_VERSION;
+// The name of the installed desktop entry and AppStream metadata.
+inline constexpr QStringView ProgramApplicationId = u"" TOLVANE_APP_ID;
 // Translated where it is shown, as a text of the About dialog.
 inline constexpr char ProgramAuthor[] = QT_TRANSLATE_NOOP("tolvane::ui::Tfrm_about", "Tolvane 开发组");
 inline constexpr QStringView ProgramEmail = u"dev@tolvane.org";

@@ -1,5 +1,7 @@
 """The Debian package on a real X server: built by ./scripts/package,
-installed with apt-get, used by two unprivileged users made for the test,
+installed with apt-get, its AppStream metadata and desktop entry checked as
+software centres read them (installed_metadata.py), used by two
+unprivileged users made for the test,
 each of whom gets a catalogue of their own in ~/.config/tolvane while
 nothing is written under /usr, and purged leaving no Tolvane file in /usr.
 
@@ -12,6 +14,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
+from installed_metadata import application_id, assert_installed_metadata
 from panel import POINTER_AWAY, launch_button_point, narrow_tab_point, panel_at
 from processes import start_group, wait_until
 from program import PANEL_TITLE, Program
@@ -180,6 +183,7 @@ class PackageTest(unittest.TestCase):
     def test_two_users_get_their_own_catalogues_and_a_purge_leaves_nothing_in_usr(self):
         run([*APT_GET, "install", str(self.deb)])
         self.assertEqual(os.readlink("/usr/bin/tolvane"), "../libexec/tolvane/tolvane")
+        assert_installed_metadata(self, "/usr", application_id())
 
         ann = self.make_user("a")
         self.first_user_adds_an_item_in_the_settings_dialog(ann)

@@ -125,6 +125,8 @@ class PanelCommandTest(PanelCommandChecks, SwaySessionTest):
         self.session.click(*client_point(panel_at(100, 200), ABOUT_BUTTON))
         wait_until(lambda: pid in tree_pids(self.session)[1], 10, what="dialog floating")
         self.assertNotIn(pid, tree_pids(self.session)[0])
+        # The app_id by which the desktop finds the installed entry.
+        self.assertEqual([node["app_id"] for node in tree_windows(self.session)[1]], [os.environ["TOLVANE_APP_ID"]])
         # What a close button of the window's frame asks of it.
         self.session.swaymsg(f"[pid={pid}] kill")
         wait_until(lambda: pid not in sum(tree_pids(self.session), []), 10,
