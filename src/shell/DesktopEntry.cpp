@@ -275,9 +275,10 @@ std::optional<DBusApplication> dbusApplication(const DesktopEntry& entry)
         return std::nullopt;
     name.chop(8);
     // A well-known bus name: two or more elements of [A-Za-z0-9_-], none
-    // starting with a digit, at most 255 characters.
+    // starting with a digit, at most 255 characters; matched to the name's
+    // very end, where "$" would also let a final line break through.
     static const QRegularExpression wellFormed(
-        QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+")));
     if (name.size() > 255 || !wellFormed.match(name).hasMatch())
         return std::nullopt;
     QString path = u'/' + name;

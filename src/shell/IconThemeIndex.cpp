@@ -27,7 +27,7 @@ std::optional<GtkIconCache> currentIndex(const QString& themeFolder)
     std::optional<GtkIconCache> index = GtkIconCache::read(file.readAll());
     if (!index)
         return std::nullopt;
-    for (const QByteArray& directory : index->directories()) {
+    for (const QByteArrayView directory : index->directories()) {
         if (written < QFileInfo(themeFolder + u'/' + QString::fromUtf8(directory)).lastModified())
             return std::nullopt;
     }

@@ -8,15 +8,16 @@ namespace tolvane::shell {
 
 namespace {
 
-// "de_DE.UTF-8@euro" -> "de_DE"
-QString withoutCodesetAndModifier(const QString& locale)
+// "de_DE.UTF-8@euro" -> "de_DE"; "zh-CN", as some sessions spell it, -> "zh_CN"
+QString bareLocale(const QString& locale)
 {
-    return locale.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('.'), 0, 0);
+    QString bare = locale.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('.'), 0, 0);
+    return bare.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
 bool namesNoLanguage(const QString& locale)
 {
-    const QString bare = withoutCodesetAndModifier(locale);
+    const QString bare = bareLocale(locale);
     return bare.isEmpty() || bare == QLatin1String("C") || bare == QLatin1String("POSIX");
 }
 
@@ -35,7 +36,7 @@ LanguageDecision decided(const QString& language, const QString& reason)
 // the user's preference.
 std::optional<QString> languageServing(const QString& entry, const QStringList& translations)
 {
-    const QString bare = withoutCodesetAndModifier(entry);
+    const QString bare = bareLocale(entry);
     const QString code = bare.section(QLatin1Char('_'), 0, 0);
     if (code == QLatin1String("zh"))
         return QString::fromLatin1(kProgramLanguage);
@@ -44,6 +45,34 @@ std::optional<QString> languageServing(const QString& entry, const QStringList& 
     if (translations.contains(code))
         return code;
     return std::nullopt;
+}
+
+// What one setting's list of languages comes to: the first the program can
+// serve, if any, and why, for the log.
+struct Preference {
+    std::optional<QString> served;
+    QString reason;
+};
+
+Preference firstServed(const QString& setting, const QStringList& languages, const QStringList& translations)
+{
+    const QString asked = setting + QStringLiteral(" asks for ");
+    QStringList untranslated;
+    for (const QString& entry : languages) {
+        if (namesNoLanguage(entry))
+            continue;
+        if (const std::optional<QString> language = languageServing(entry, translations)) {
+            const QString before = untranslated.isEmpty() ? QString()
+                                                          : untranslated.join(QStringLiteral(", "))
+                                                                + QStringLiteral(" (no translation yet) before ");
+            return {language, asked + before + englishName(*language)};
+        }
+        untranslated << englishName(bareLocale(entry));
+    }
+    if (untranslated.isEmpty())
+        return {std::nullopt, asked + QStringLiteral("no language")};
+    return {std::nullopt,
+            asked + untranslated.join(QStringLiteral(", ")) + QStringLiteral(", with no translation yet")};
 }
 
 }  // namespace
@@ -66,30 +95,17 @@ LanguageDecision decideLanguage(const LocaleVariables& variables, const QStringL
     if (namesNoLanguage(messages))
         return decided(program, QStringLiteral("no language is set (%1=%2)").arg(variable, messages));
 
-    QStringList preference{messages};
-    if (!variables.language.isEmpty()) {
-        variable = QStringLiteral("LANGUAGE");
-        messages = variables.language;
-        preference = variables.language.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    }
-    const QString asked = QStringLiteral("%1=%2 asks for ").arg(variable, messages);
-    QStringList untranslated;
-    for (const QString& entry : std::as_const(preference)) {
-        if (namesNoLanguage(entry))
-            continue;
-        if (const std::optional<QString> language = languageServing(entry, translations)) {
-            const QString before = untranslated.isEmpty() ? QString()
-                                                          : untranslated.join(QStringLiteral(", "))
-                                                                + QStringLiteral(" (no translation yet) before ");
-            return decided(*language, asked + before + englishName(*language));
-        }
-        untranslated << englishName(withoutCodesetAndModifier(entry));
-    }
+    const Preference byLocale = firstServed(variable + u'=' + messages, {messages}, translations);
     const QString english = QString::fromLatin1(kFallbackLanguage);
-    if (untranslated.isEmpty())
-        return decided(english, asked + QStringLiteral("no language"));
-    return decided(english,
-                   asked + untranslated.join(QStringLiteral(", ")) + QStringLiteral(", with no translation yet"));
+    if (variables.language.isEmpty())
+        return decided(byLocale.served.value_or(english), byLocale.reason);
+    const Preference byList = firstServed(QStringLiteral("LANGUAGE=") + variables.language,
+                                          variables.language.split(QLatin1Char(':'), Qt::SkipEmptyParts), translations);
+    if (byList.served)
+        return decided(*byList.served, byList.reason);
+    // A list that names no language the program has stands aside: the
+    // locale's language decides as though LANGUAGE were unset.
+    return decided(byLocale.served.value_or(english), byList.reason + QStringLiteral("; ") + byLocale.reason);
 }
 
 LocaleVariables sessionLocaleVariables()

@@ -33,10 +33,11 @@ struct LanguageDecision {
 // that is set is the locale of messages; where it is unset, C or POSIX, no
 // language is set and the program's own texts stand (LANGUAGE is then
 // ignored, as the C library ignores it). Otherwise LANGUAGE, when set, lists
-// the languages by preference, else the locale's language is the one asked
-// for; the first of them that is Chinese or has a translation (among
-// `translations`, "en", "de", "pt_BR") wins, and English stands in when none
-// does.
+// the languages by preference: the first of them that is Chinese or has a
+// translation (among `translations`, "en", "de", "pt_BR") wins. Where it is
+// unset, or names no such language ("ja" without a translation, "C", ":"),
+// the locale's language decides: Chinese or a translation, else English.
+// A language spelled with a dash ("zh-CN") counts as with an underscore.
 LanguageDecision decideLanguage(const LocaleVariables& variables, const QStringList& translations);
 
 // The locale variables of this process's environment.

@@ -284,6 +284,8 @@ void Tfrm_set::Button3Click()
         return;
     SettingsCatalogue.addItem(Edit1->text(), Edit2->text(), Edit3->text());
     SettingsChanged = 1;
+    // The category box may have named a category the file had no section for.
+    showCategoryRows(chosenCategory());
     showItemRows(QString());
     Edit2->clear();
     Edit3->clear();
@@ -319,14 +321,9 @@ void Tfrm_set::Button6Click()
         showHint(tr(SelectItemToEdit));
         return;
     }
-    // The chosen item belongs to the chosen category; an edit never moves
-    // it elsewhere.
     const QString category = chosenCategory();
-    if (!catalogue::isSameName(Edit1->text(), category)) {
-        showHint(tr(EditInChosenCategory));
-        Edit1->setFocus();
+    if (refuseAnotherCategory(category))
         return;
-    }
     if (refuseUnusableNames(category, Edit2->text()))
         return;
     const QString item = selected.first()->text(0);
@@ -407,9 +404,12 @@ void Tfrm_set::moveSelectedItem(int step)
         showHint(tr(SelectItemToMove));
         return;
     }
+    const QString category = chosenCategory();
+    if (refuseAnotherCategory(category))
+        return;
     const QString item = selected.first()->text(0);
-    const qsizetype place = SettingsCatalogue.items(Edit1->text()).indexOf(item);
-    if (place < 0 || !SettingsCatalogue.moveItem(Edit1->text(), item, static_cast<int>(place) + step))
+    const qsizetype place = SettingsCatalogue.items(category).indexOf(item);
+    if (place < 0 || !SettingsCatalogue.moveItem(category, item, static_cast<int>(place) + step))
         return;
     SettingsChanged = 1;
     showItemRows(item);
@@ -449,6 +449,17 @@ int Tfrm_set::selectedCategoryRow() const
 {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+bool Tfrm_set::refuseAnotherCategory(const QString& chosen)
+{
+    // The chosen item belongs to the chosen category; an edit or a move
+    // never acts on an item of the same name elsewhere.
+    if (catalogue::isSameName(Edit1->text(), chosen))
+        return false;
+    showHint(tr(EditInChosenCategory));
+    Edit1->setFocus();
+    return true;
 }
 
 bool Tfrm_set::refuseUnusableNames(const QString& category, const std::optional<QString>& item)

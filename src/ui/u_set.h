@@ -72,6 +72,9 @@ private:
     // Shows why a name cannot go into the catalogue (blank, or holding a
     // character the file cannot hold); true when one cannot.
     bool refuseUnusableNames(const QString& category, const std::optional<QString>& item);
+    // Shows that "修改", "上移" and "下移" act only in the chosen category when
+    // the category box names another; true when it does.
+    bool refuseAnotherCategory(const QString& chosen);
     void moveSelectedCategory(int step);
     void moveSelectedItem(int step);
     void selectItemRow(const QString& item);

@@ -375,18 +375,31 @@ private Q_SLOTS:
         QCOMPARE(restarts, 1);
     }
 
+    void anItemGoesToTheCategoryNamedInTheBoxNotTheChosenRow_data()
+    {
+        QTest::addColumn<QString>("categoryBox");
+        QTest::addColumn<QStringList>("expectedCategories");
+        QTest::newRow("a category of the file") << "Web" << QStringList({"Tools", "Web"});
+        QTest::newRow("a category the file has no section for") << "Games" << QStringList({"Tools", "Web", "Games"});
+    }
+
     void anItemGoesToTheCategoryNamedInTheBoxNotTheChosenRow()
     {
+        QFETCH(QString, categoryBox);
+        QFETCH(QStringList, expectedCategories);
         writeCatalogue(Fixture);
         openDialog();
         clickCategory(QStringLiteral("Tools"));
-        fill(QStringLiteral("Web"), QStringLiteral("Mail"), QStringLiteral("/usr/bin/mail"));
+        fill(categoryBox, QStringLiteral("Mail"), QStringLiteral("/usr/bin/mail"));
         click("Button3");
 
         TIniFile catalogue(cataloguePath());
-        QCOMPARE(catalogue.ReadString("Web", "Mail", {}), QStringLiteral("/usr/bin/mail"));
+        QCOMPARE(catalogue.ReadString(categoryBox, "Mail", {}), QStringLiteral("/usr/bin/mail"));
         QCOMPARE(catalogue.ReadString("Tools", "Mail", QStringLiteral("absent")), QStringLiteral("absent"));
         QCOMPARE(itemRows(), QStringList({"Editor=/usr/bin/editor", "Shell=/bin/sh"}));
+        // The category list shows the file, with the chosen row kept.
+        QCOMPARE(categoryRows(), expectedCategories);
+        QCOMPARE(child<QListWidget>("ListBox1")->currentItem()->text(), QStringLiteral("Tools"));
     }
 
     void deletingAnItemRemovesTheChosenRowWhateverTheNameBoxSays()
@@ -731,6 +744,49 @@ private Q_SLOTS:
                                               "[Tools]\r\nShell=/bin/sh\r\nEditor=/usr/bin/editor\r\n"));
         dialog->reject();
         QCOMPARE(restarts, 1);
+    }
+
+    void itemMovesActOnlyInTheChosenCategory_data()
+    {
+        QTest::addColumn<QString>("categoryBox");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("expectedHint");
+        QTest::addColumn<QByteArray>("expectedA");
+        const QByteArray unchanged = "X=/a/x\r\nY=/a/y\r\n";
+        const QByteArray moved = "Y=/a/y\r\nX=/a/x\r\n";
+        QTest::newRow("up in the chosen category") << "A" << QByteArray("Button10") << EightItemNotice << moved;
+        QTest::newRow("the category box in another spelling")
+            << " a " << QByteArray("Button10") << EightItemNotice << moved;
+        QTest::newRow("up, the box naming another category")
+            << "B" << QByteArray("Button10") << EditInChosenCategory << unchanged;
+        QTest::newRow("down, the box naming another category")
+            << "B" << QByteArray("Button11") << EditInChosenCategory << unchanged;
+        QTest::newRow("down, the box naming a category without the item")
+            << "C" << QByteArray("Button11") << EditInChosenCategory << unchanged;
+    }
+
+    // Category A's item Y is chosen, the category box changed and "上移" or
+    // "下移" pressed. B holds the same names in the other order, which no move
+    // in A may touch.
+    void itemMovesActOnlyInTheChosenCategory()
+    {
+        QFETCH(QString, categoryBox);
+        QFETCH(QByteArray, button);
+        QFETCH(QString, expectedHint);
+        QFETCH(QByteArray, expectedA);
+        const QByteArray b = "[B]\r\nY=/b/y\r\nX=/b/x\r\n[C]\r\nZ=/c/z\r\n";
+        writeCatalogue("[A]\r\nX=/a/x\r\nY=/a/y\r\n" + b);
+        openDialog();
+        dialog->selectItem(QStringLiteral("A"), QStringLiteral("Y"));
+        edit("Edit1")->setText(categoryBox);
+        click(button.constData());
+
+        QCOMPARE(hint(), expectedHint);
+        QCOMPARE(catalogueBytes(), "[A]\r\n" + expectedA + b);
+        QCOMPARE(itemRows(), QString::fromUtf8(expectedA).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+        QCOMPARE(child<QTreeWidget>("lv")->selectedItems().value(0)->text(0), QStringLiteral("Y"));
+        dialog->reject();
+        QCOMPARE(restarts, expectedHint == EightItemNotice ? 1 : 0);
     }
 
     void aFailedRestartIsShownAndTheDialogStillCloses_data()

@@ -54,7 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PreferenceListIgnoredWithoutLanguage", "en", "", "", "C.UTF-8", "en", "zh_CN", "LANG=C.UTF-8"},
         Case{"LcAllOverLang", "", "en_US.UTF-8", "", "zh_CN.UTF-8", "en", "en", "LC_ALL=en_US.UTF-8"},
         Case{"LcAllCOverLang", "", "C", "", "en_US.UTF-8", "en", "zh_CN", "LC_ALL=C"},
-        Case{"LcMessagesOverLang", "", "", "zh_CN.UTF-8", "en_US.UTF-8", "en", "zh_CN", "LC_MESSAGES=zh_CN.UTF-8"}),
+        Case{"LcMessagesOverLang", "", "", "zh_CN.UTF-8", "en_US.UTF-8", "en", "zh_CN", "LC_MESSAGES=zh_CN.UTF-8"},
+        // A preference list naming nothing the program can serve leaves the
+        // decision to the locale.
+        Case{"PreferenceListWithoutTranslationUnderChinese", "ja", "", "", "zh_CN.UTF-8", "en", "zh_CN",
+             "LANGUAGE=ja asks for Japanese, with no translation yet; LANG=zh_CN.UTF-8 asks for Chinese"},
+        Case{"PreferenceListWithoutTranslationUnderTranslated", "ja", "", "", "de_DE.UTF-8", "en,de", "de",
+             "LANG=de_DE.UTF-8 asks for German"},
+        Case{"PreferenceListOfCUnderChinese", "C", "", "", "zh_CN.UTF-8", "en", "zh_CN",
+             "LANGUAGE=C asks for no language; LANG=zh_CN.UTF-8 asks for Chinese"},
+        Case{"EmptyPreferenceListUnderChinese", ":", "", "", "zh_CN.UTF-8", "en", "zh_CN",
+             "LANGUAGE=: asks for no language; LANG=zh_CN.UTF-8 asks for Chinese"},
+        Case{"ChineseSpelledWithADash", "", "", "", "zh-CN", "en", "zh_CN", "LANG=zh-CN asks for Chinese"},
+        Case{"TerritorySpelledWithADash", "pt-BR", "", "", "en_US.UTF-8", "en,pt,pt_BR", "pt_BR",
+             "LANGUAGE=pt-BR asks for Portuguese"}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(DecideLanguage, NamesTheLanguageInEnglish)

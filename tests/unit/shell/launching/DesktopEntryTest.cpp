@@ -51,6 +51,32 @@ TEST(DesktopEntryTest, LastOfARepeatedKeyWinsAndOnlyTrueIsTrue)
     EXPECT_FALSE(entry->terminal);
 }
 
+TEST(DesktopEntryTest, DBusNameComesFromAWellFormedFileName)
+{
+    const struct {
+        const char* location;
+        std::optional<DBusApplication> expected;
+    } cases[] = {
+        {"/apps/org.example.Notes.desktop", DBusApplication{"org.example.Notes", "/org/example/Notes"}},
+        {"/apps/org.example.my-notes.desktop", DBusApplication{"org.example.my-notes", "/org/example/my_notes"}},
+        {"/apps/notes.desktop", std::nullopt},                // one element only
+        {"/apps/org.2example.Notes.desktop", std::nullopt},   // an element starting with a digit
+        {"/apps/org.example.Notes\n.desktop", std::nullopt},  // a line break at the end of the name
+        {"/apps/org.example.Notes.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        DesktopEntry entry;
+        entry.dbusActivatable = true;
+        entry.location = QString::fromUtf8(c.location);
+        const std::optional<DBusApplication> application = dbusApplication(entry);
+        ASSERT_EQ(application.has_value(), c.expected.has_value()) << c.location;
+        if (application) {
+            EXPECT_EQ(application->service, c.expected->service);
+            EXPECT_EQ(application->objectPath, c.expected->objectPath);
+        }
+    }
+}
+
 DesktopEntry application(const QString& exec)
 {
     DesktopEntry entry;

@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,8 @@ TEST_F(GtkIconCacheTest, AnswersWhatTheToolWrote)
 {
     const std::optional<GtkIconCache> cache = GtkIconCache::read(bytes);
     ASSERT_TRUE(cache);
-    EXPECT_EQ(QSet<QByteArray>(cache->directories().begin(), cache->directories().end()),
-              (QSet<QByteArray>{"16x16/apps", "scalable/mimetypes"}));
+    EXPECT_EQ(QSet<QByteArrayView>(cache->directories().begin(), cache->directories().end()),
+              (QSet<QByteArrayView>{"16x16/apps", "scalable/mimetypes"}));
     for (const char* held : {"alpha", "beta-gamma", "text-x-generic"})
         EXPECT_TRUE(cache->mayHold(held)) << held;
     for (const char* missing : {"beta", "gamma", "text-plain", "text", "alph", "alphaa", "Alpha", ""})
@@ -116,6 +117,114 @@ TEST_F(GtkIconCacheTest, DamagedIndexStaysWithinItsBytes)
             (void)cache->mayHold("beta-gamma");
     }
     EXPECT_FALSE(GtkIconCache::read(QByteArray("\0\2\0\0\0\0\0\x0c\0\0\0\x0c", 12)));  // another version
+}
+
+// An index in gtk-update-icon-cache's format as a hostile hand may craft
+// it: one hash bucket whose chain holds `chainLength` icons named
+// `sharedName`, then one named `lastIcon` where that is not empty; and a
+// folder list naming `sharedName` `directoryCount` times. Every entry points
+// at the one copy of each name.
+struct CraftedIndex {
+    QByteArray sharedName;
+    quint32 chainLength = 0;
+    QByteArray lastIcon;
+    quint32 directoryCount = 0;
+    bool circular = false;  // the chain's last entry leads back to its first
+};
+
+QByteArray craftedIndex(const CraftedIndex& shape)
+{
+    QByteArray bytes(12, '\0');
+    const auto at = [&] { return static_cast<quint32>(bytes.size()); };
+    const auto append = [&](quint32 word) {
+        char bigEndian[4];
+        qToBigEndian(word, bigEndian);
+        bytes.append(bigEndian, 4);
+    };
+    const quint32 sharedNameAt = at();
+    bytes += shape.sharedName + '\0';
+    const quint32 lastIconAt = at();
+    bytes += shape.lastIcon + '\0';
+    const quint32 noImagesAt = at();
+    append(0);
+
+    const quint32 icons = shape.chainLength + (shape.lastIcon.isEmpty() ? 0 : 1);
+    const quint32 hashAt = at();
+    append(1);
+    append(icons == 0 ? 0xFFFFFFFF : hashAt + 8);
+    for (quint32 icon = 0; icon < icons; ++icon) {
+        const quint32 chainEnd = shape.circular ? hashAt + 8 : 0xFFFFFFFF;
+        append(icon + 1 < icons ? at() + 12 : chainEnd);
+        append(icon < shape.chainLength ? sharedNameAt : lastIconAt);
+        append(noImagesAt);
+    }
+
+    const quint32 listAt = at();
+    append(shape.directoryCount);
+    for (quint32 directory = 0; directory < shape.directoryCount; ++directory)
+        append(sharedNameAt);
+
+    qToBigEndian(quint32{0x00010000}, bytes.data());  // version 1.0
+    qToBigEndian(hashAt, bytes.data() + 4);
+    qToBigEndian(listAt, bytes.data() + 8);
+    return bytes;
+}
+
+TEST(GtkIconCacheBoundsTest, LookUpWorkIsBoundedByTheAskedName)
+{
+    // Each entry of the chain costs its two words and the asked name's bytes
+    // and end, whatever the name it points at: here one of a mebibyte.
+    const QByteArray longName(1 << 20, 'a');
+    constexpr quint32 longest = GtkIconCache::kLongestChain;
+    const struct {
+        const char* situation;
+        CraftedIndex shape;
+        QByteArray asked;
+        bool mayHold;
+    } cases[] = {
+        {"found at the end of the longest chain", {longName, longest - 1, "text-plain"}, "text-plain", true},
+        {"missing from the longest chain", {longName, longest, {}}, "text-plain", false},
+        {"a prefix of every name in the chain", {longName, longest, {}}, "aaaa", false},
+        {"a chain past the longest", {longName, 4 * longest, "text-plain"}, "text-plain", true},
+        {"a chain in a circle", {longName, 2, {}, 0, true}, "text-plain", true},
+    };
+    for (const auto& c : cases) {
+        const std::optional<GtkIconCache> cache = GtkIconCache::read(craftedIndex(c.shape));
+        ASSERT_TRUE(cache) << c.situation;
+        GtkIconCache::Work work;
+        EXPECT_EQ(cache->mayHold(c.asked, &work), c.mayHold) << c.situation;
+        EXPECT_LE(work.bytesRead, 4 + longest * (2 * 4 + c.asked.size() + 1)) << c.situation;
+    }
+}
+
+TEST(GtkIconCacheBoundsTest, FolderListWorkIsBoundedByItsLimits)
+{
+    // Whatever the reader keeps of the folder list it has read, so the bound
+    // on what it reads bounds what it keeps too.
+    constexpr quint32 most = GtkIconCache::kMostDirectories;
+    constexpr qsizetype longest = GtkIconCache::kLongestDirectoryName;
+    const struct {
+        const char* situation;
+        CraftedIndex shape;
+        bool readable;
+    } cases[] = {
+        {"a quarter million folders naming one mebibyte", {QByteArray(1 << 20, 'a'), 0, {}, 250'000}, false},
+        {"one folder more than the most", {"16x16/apps", 0, {}, most + 1}, false},
+        {"folder names past the longest", {QByteArray(longest + 1, 'a'), 0, {}, most}, false},
+        {"the most folders of the longest name", {QByteArray(longest, 'a'), 0, {}, most}, true},
+    };
+    for (const auto& c : cases) {
+        GtkIconCache::Work work;
+        const std::optional<GtkIconCache> cache = GtkIconCache::read(craftedIndex(c.shape), &work);
+        EXPECT_EQ(cache.has_value(), c.readable) << c.situation;
+        if (cache) {
+            ASSERT_EQ(cache->directories().size(), c.shape.directoryCount) << c.situation;
+            EXPECT_EQ(cache->directories().back(), c.shape.sharedName) << c.situation;
+        }
+        // The header, the hash table's size and last bucket, the folder count
+        // and each folder's offset and name.
+        EXPECT_LE(work.bytesRead, 6 * 4 + most * (4 + longest + 1)) << c.situation;
+    }
 }
 
 // Themes laid out as the toolkit searches them: Main inherits Parent, hicolor
@@ -214,6 +323,18 @@ TEST(IconThemeIndexTest, FolderWithoutCurrentIndexRulesNothingOut)
          [](const ThemeTree& tree) { QFile::remove(tree.folder("Main") + "/icon-theme.cache"); }, false},
         {"a damaged index",
          [](const ThemeTree& tree) { writeFile(tree.folder("Main") + "/icon-theme.cache", "garbage"); }, false},
+        {"an index listing more folders than any theme has",
+         [](const ThemeTree& tree) {
+             writeFile(tree.folder("Main") + "/icon-theme.cache",
+                       craftedIndex({"16x16/apps", 0, {}, GtkIconCache::kMostDirectories + 1}));
+         },
+         false},
+        {"an index whose chains run past the longest",
+         [](const ThemeTree& tree) {
+             writeFile(tree.folder("Main") + "/icon-theme.cache",
+                       craftedIndex({"main-only", 2 * GtkIconCache::kLongestChain, {}, 1}));
+         },
+         false},
         {"the theme also in another search path, without an index",
          [](const ThemeTree& tree) {
              makeTheme(tree.path("more-icons/Main"), {{"16x16/apps", {"nowhere.png"}}});
