@@ -17,7 +17,7 @@ struct VersionRange {
     {
         if (!version)
             return !since.has_value();
-        return (!since || *since <= *version) && (!until || *version < *until);
+        return (!since || !(*version < *since)) && (!until || *version < *until);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace tolvane::windowsystem::wayland {
 
@@ -12,7 +13,10 @@ struct CompositorVersion {
     int minor = 0;
     int patch = 0;
 
-    friend auto operator<=>(const CompositorVersion&, const CompositorVersion&) = default;
+    friend bool operator<(const CompositorVersion& a, const CompositorVersion& b)
+    {
+        return std::tie(a.major, a.minor, a.patch) < std::tie(b.major, b.minor, b.patch);
+    }
 };
 
 // Which compositor serves the panel: its program's name and, where it tells
