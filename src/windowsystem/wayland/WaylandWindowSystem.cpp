@@ -108,16 +108,16 @@ void WaylandWindowSystem::preparePanel(QWidget* panel)
     // On its screen from the start, so that Qt draws it at that output's scale.
     QScreen* screen = screenFor(QRect(position_, panel->frameSize()));
     panelFrame_ = screen->geometry();
-    if (!standOnFirstOf(inOrderOfTrial(screen)))
+    if (!standOnFirstOf(inOrderOfTrial(screen), screen->geometry()))
         qCWarning(lcWindowSystem, "No output takes the panel: it shows once the outputs change");
 }
 
-bool WaylandWindowSystem::standOnFirstOf(const QList<QScreen*>& screens)
+bool WaylandWindowSystem::standOnFirstOf(const QList<QScreen*>& screens, const QRect& from)
 {
     const QSize size = panel_->frameSize();
     for (QScreen* screen : screens) {
         const docking::Point onto =
-            positionOnto(toRect(QRect(position_, size)), toRect(panelFrame_), toRect(screen->geometry()));
+            positionOnto(toRect(QRect(position_, size)), toRect(from), toRect(screen->geometry()));
         const QPoint position(onto.x, onto.y);
         panel_->setScreen(screen);
         panel_->move(position);
@@ -151,10 +151,10 @@ void WaylandWindowSystem::settleOnOutput()
     if (screen == panelScreen_)
         return;
     qCInfo(lcWindowSystem).noquote() << "the panel moves to the output" << screen->name();
-    moveSurfaceTo(inOrderOfTrial(screen));
+    moveSurfaceTo(inOrderOfTrial(screen), screen->geometry());
 }
 
-void WaylandWindowSystem::moveSurfaceTo(const QList<QScreen*>& screens)
+void WaylandWindowSystem::moveSurfaceTo(const QList<QScreen*>& screens, const QRect& from)
 {
     // A surface takes the layer role only before its first picture, and Qt
     // draws a window at its screen's scale from its making on: the panel's
@@ -173,7 +173,7 @@ void WaylandWindowSystem::moveSurfaceTo(const QList<QScreen*>& screens)
     }
     panel_->hide();
     window->destroy();
-    if (!standOnFirstOf(screens))
+    if (!standOnFirstOf(screens, from))
         qCWarning(lcWindowSystem, "No output takes the panel: it shows once the outputs change");
     panel_->show();
     for (QWindow* dialog : dialogs)
@@ -185,7 +185,7 @@ void WaylandWindowSystem::screenAdded(QScreen* screen)
     if (panel_ == nullptr || panelSurface_ != nullptr || !panel_->isVisible())
         return;
     qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "comes; the panel tries it";
-    moveSurfaceTo(inOrderOfTrial(screen));
+    moveSurfaceTo(inOrderOfTrial(screen), panelFrame_);
 }
 
 void WaylandWindowSystem::screenRemoved(QScreen* screen)
@@ -202,7 +202,7 @@ void WaylandWindowSystem::screenRemoved(QScreen* screen)
         return;
     qCInfo(lcWindowSystem).noquote() << "the output" << screen->name() << "is gone; the panel moves to"
                                      << remaining.first()->name();
-    moveSurfaceTo(remaining);
+    moveSurfaceTo(remaining, panelFrame_);
 }
 
 void WaylandWindowSystem::surfaceClosed()

@@ -66,15 +66,15 @@ private:
     QScreen* panelScreen() const;
     // Gives the panel's window, which has a native surface that has never
     // been shown, a layer surface on the first of the screens whose output
-    // takes it, the panel's place carried over from the output it stood on;
-    // false where none does. Each try that fails leaves a native surface
-    // that had a layer role: it is made anew for the next.
-    bool standOnFirstOf(const QList<QScreen*>& screens);
+    // takes it, the panel's place carried over from the frame `from` onto
+    // that output; false where none does. Each try that fails leaves a
+    // native surface that had a layer role: it is made anew for the next.
+    bool standOnFirstOf(const QList<QScreen*>& screens, const QRect& from);
     // Moves the panel's surface to the output that holds it, if another.
     void settleOnOutput();
     // Makes the panel's native window anew and stands it on the first of the
     // screens that takes it; it stays shown, nowhere where none does.
-    void moveSurfaceTo(const QList<QScreen*>& screens);
+    void moveSurfaceTo(const QList<QScreen*>& screens, const QRect& from);
     void screenAdded(QScreen* screen);
     void screenRemoved(QScreen* screen);
     void surfaceClosed();
