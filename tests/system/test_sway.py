@@ -16,7 +16,8 @@ import unittest
 from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
                                 LayerShellPanel, OutputChecks, OutputRemovalChecks, PanelCommandChecks,
                                 TitleStripDragChecks)
-from panel import ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at
+from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, client_point, panel_at,
+                   skip_unless_desktop_chosen)
 from processes import main_isolated, wait_until
 from sway import SwaySession
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
@@ -55,6 +56,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
 
     @classmethod
     def setUpClass(cls):
+        skip_unless_desktop_chosen("sway")
         if os.geteuid() != 0:
             raise unittest.SkipTest("needs root: sway runs as an account made for the test")
         missing = [tool for tool in ("sway", "swaymsg", "grim", "wtype", "convert", "setpriv")
