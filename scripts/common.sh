@@ -38,6 +38,12 @@ TOLVANE_TEST_PACKAGES=(
   # The harness's own namespaces and the package test's users.
   mount passwd
 )
+# DejaVu Sans, the sans-serif font of Debian 12 and 13, in which the GUI tests
+# measure the texts; testing has dropped it, and fontconfig falls back to a
+# taller font there.
+case $TOLVANE_RELEASE in
+  bookworm | trixie) TOLVANE_TEST_PACKAGES+=(fonts-dejavu-core) ;;
+esac
 # The big desktops' window managers for the system tests (about four and a
 # half minutes to download and install on a fresh machine). kwin-style-breeze
 # gives KWin its window decoration, without which dialogs get no frame.
