@@ -3,6 +3,20 @@
 
 TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The Debian release this machine runs, by the code name in /etc/os-release
+# (testing names the release it is becoming).
+TOLVANE_RELEASE=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
+
+# The clang tools in the release's own version, the one its clang package
+# depends on; apt knows it for a release not listed here, whose other
+# package names need checking too (apt-cache policy NAME on that release).
+case $TOLVANE_RELEASE in
+  bookworm) TOLVANE_CLANG_VERSION=14 ;;
+  trixie) TOLVANE_CLANG_VERSION=19 ;;
+  forky) TOLVANE_CLANG_VERSION=21 ;;
+  *) TOLVANE_CLANG_VERSION=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1) ;;
+esac
+
 TOLVANE_BUILD_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
@@ -19,9 +33,18 @@ TOLVANE_TEST_PACKAGES=(
   appstream
   python3-pyatspi at-spi2-core
   sway grim wtype gtk-update-icon-cache
-  clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14
+  "clang-$TOLVANE_CLANG_VERSION" "libclang-rt-$TOLVANE_CLANG_VERSION-dev"
+  "clang-tidy-$TOLVANE_CLANG_VERSION" "clang-format-$TOLVANE_CLANG_VERSION"
   qt6-translations-l10n
+  # The harness's own namespaces and the package test's users.
+  mount passwd
 )
+# DejaVu Sans, the sans-serif font of Debian 12 and 13, in which the GUI tests
+# measure the texts; testing has dropped it, and fontconfig falls back to a
+# taller font there.
+case $TOLVANE_RELEASE in
+  bookworm | trixie) TOLVANE_TEST_PACKAGES+=(fonts-dejavu-core) ;;
+esac
 # The big desktops' window managers for the system tests (about four and a
 # half minutes to download and install on a fresh machine). kwin-style-breeze
 # gives KWin its window decoration, without which dialogs get no frame.

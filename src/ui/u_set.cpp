@@ -6,6 +6,7 @@
 #include "shell/DesktopEntry.h"
 #include "shell/InstalledApplications.h"
 #include "ui/ApplicationPicker.h"
+#include "ui/EmptyAreaClearsSelection.h"
 #include "ui/ErrorBoundary.h"
 
 #include <QFileDialog>
@@ -76,6 +77,7 @@ void Tfrm_set::buildControls()
 {
     GroupBox1 = place(new QGroupBox(tr("分类管理"), this), "GroupBox1", {0, 0, 145, 273});
     ListBox1 = place(new QListWidget(GroupBox1), "ListBox1", {2, 15, 119, 138});
+    new EmptyAreaClearsSelection(ListBox1);
     Label1 = place(new QLabel(tr("分类名称："), GroupBox1), "Label1", {3, 159, 65, 13});
     Edit1 = place(new QLineEdit(GroupBox1), "Edit1", {0, 178, 121, 21});
     Button1 = makeButton(GroupBox1, "Button1", tr("添加"), {16, 205, 75, 25});
@@ -91,6 +93,7 @@ void Tfrm_set::buildControls()
     lv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    new EmptyAreaClearsSelection(lv);
     Label2 = place(new QLabel(tr("显示名称："), GroupBox2), "Label2", {16, 181, 60, 13});
     Edit2 = place(new QLineEdit(GroupBox2), "Edit2", {88, 178, 177, 21});
     Label3 = place(new QLabel(tr("文件路径："), GroupBox2), "Label3", {16, 210, 60, 13});

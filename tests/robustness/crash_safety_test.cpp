@@ -104,7 +104,11 @@ TEST(CrashSafety, FileIsAlwaysCompleteWhenTheWriterIsKilled)
         _exit(0);
     }
     const QString liveSibling = QStringLiteral(".config.ini.%1.%1.tmp").arg(live);
-    QFile(directory.filePath(liveSibling)).open(QIODevice::WriteOnly);
+    if (!QFile(directory.filePath(liveSibling)).open(QIODevice::WriteOnly)) {
+        ::kill(live, SIGKILL);
+        waitpid(live, nullptr, 0);
+        FAIL() << "cannot make the live writer's sibling " << liveSibling.toStdString();
+    }
 
     ini.WriteString(QStringLiteral("Tools"), QStringLiteral("Editor"), QStringLiteral("/usr/bin/nano"));
     ::kill(live, SIGKILL);

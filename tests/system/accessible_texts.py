@@ -15,7 +15,7 @@ import json
 import sys
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 
 def objects(node):
@@ -32,8 +32,14 @@ def text_of(node):
         return ""
 
 
+def role_name(node):
+    """The role's name as at-spi2-core 2.46 gives it: later versions call a
+    push button a button."""
+    return "push button" if node.getRole() == Atspi.Role.PUSH_BUTTON else node.getRoleName()
+
+
 def describe(node):
-    return {"role": node.getRoleName(), "name": node.name, "description": node.description, "text": text_of(node)}
+    return {"role": role_name(node), "name": node.name, "description": node.description, "text": text_of(node)}
 
 
 def print_tree(pid):

@@ -4,6 +4,7 @@ Points are screen coordinates computed from the panel's outer geometry:
 the 1-pixel border, the 20-pixel title strip, then the 652x123 client area.
 """
 
+import os
 import shutil
 import sys
 import unittest
@@ -122,6 +123,16 @@ def wait_for_window(session, title, pid, timeout=10):
     return wait_until(find, timeout, what=f"window {title!r} shown")
 
 
+def skip_unless_desktop_chosen(desktop):
+    """Skips a class of stories under desktop (its window manager or
+    compositor) when TOLVANE_DESKTOPS, names separated by spaces, leaves it
+    out: a run can take the stories of some desktops only. Unset or empty,
+    every desktop's stories run."""
+    chosen = os.environ.get("TOLVANE_DESKTOPS", "").split()
+    if chosen and desktop not in chosen:
+        raise unittest.SkipTest(f"{desktop} is not among TOLVANE_DESKTOPS")
+
+
 class PanelSessionTest(unittest.TestCase):
     """One X session under WINDOW_MANAGER for the class; a fresh program
     directory, named after the test, per test, with the pointer away from
@@ -134,6 +145,7 @@ class PanelSessionTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        skip_unless_desktop_chosen(cls.WINDOW_MANAGER)
         cls.session = XSession(cls.WINDOW_MANAGER, cls.MONITORS).__enter__()
 
     @classmethod
@@ -168,6 +180,7 @@ class NestedWaylandSessionTest(PanelSessionTest):
 
     @classmethod
     def setUpClass(cls):
+        skip_unless_desktop_chosen(cls.COMPOSITOR)
         missing = [tool for tool in (cls.COMPOSITOR, "Xwayland", "unshare") if not shutil.which(tool)]
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))

@@ -179,8 +179,14 @@ class SwaySession(XSession):
 
     def _pointer_answer(self, expected):
         out = self._pointer.stdout
-        if not select.select([out], [], [], 10)[0] or out.readline() != f"{expected}\n".encode():
-            raise RuntimeError(f"the virtual pointer did not answer {expected}")
+        answer = out.readline() if select.select([out], [], [], 10)[0] else b""
+        if answer != f"{expected}\n".encode():
+            raise RuntimeError(f"the virtual pointer did not answer {expected} but {answer!r}; "
+                               + self._sway_log_tail())
+
+    def _sway_log_tail(self):
+        """The end of sway's log, which says why it refused or ended."""
+        return "sway's log ends: " + "\n".join(self.log("wm.log").splitlines()[-15:])
 
     def _pointer_command(self, command):
         self._pointer.stdin.write(f"{command}\n".encode())
@@ -210,7 +216,10 @@ class SwaySession(XSession):
 
     def swaymsg(self, *arguments, message_type=None):
         argv = ["swaymsg"] + (["-t", message_type] if message_type else []) + list(arguments)
-        return self.run(argv)
+        try:
+            return self.run(argv)
+        except RuntimeError as error:
+            raise RuntimeError(f"{error}; {self._sway_log_tail()}") from None
 
     # xdotool's button numbers as Linux input codes, and its wheel buttons as
     # notches of the wheel (up, down).

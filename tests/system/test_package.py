@@ -9,6 +9,7 @@ Needs root (apt-get, useradd); skipped otherwise."""
 
 import os
 import pwd
+import re
 import stat
 import subprocess
 import unittest
@@ -129,14 +130,17 @@ class InstalledProgram(Program):
                      "needs root: installs the Debian package with apt-get and creates test users")
 class PackageTest(unittest.TestCase):
 
-    def setUp(self):
+    @classmethod
+    def setUpClass(cls):
         if package_installed():
-            self.skipTest("a tolvane package is installed on this machine; the test would purge it")
+            raise unittest.SkipTest("a tolvane package is installed on this machine; the test would purge it")
         if SYSTEM_DEFAULT.parent.exists():
-            self.skipTest(f"{SYSTEM_DEFAULT.parent} exists; the test would replace it")
+            raise unittest.SkipTest(f"{SYSTEM_DEFAULT.parent} exists; the test would replace it")
         build_dir = os.environ.get("TOLVANE_BUILD_DIR", str(SOURCE_ROOT / "build"))
         output = run([SOURCE_ROOT / "scripts" / "package", build_dir])
-        self.deb = Path(output.strip().splitlines()[-1].removeprefix("Package: "))
+        cls.deb = Path(output.strip().splitlines()[-1].removeprefix("Package: "))
+
+    def setUp(self):
         self.addCleanup(self.remove_leftovers)
         self.users = []
         self.session = XSession("openbox").__enter__()
@@ -179,6 +183,13 @@ class PackageTest(unittest.TestCase):
     def assert_single_panel(self, program):
         self.assertEqual(len(self.session.windows_named(PANEL_TITLE)), 1)
         self.assertEqual(program.process_ids(), [program.process.pid])
+
+    def test_the_package_needs_the_private_abi_of_the_qt_it_was_built_with(self):
+        """The window system uses Qt's private API: apt must not install the
+        package beside a Qt of another version."""
+        depends = run(["dpkg-deb", "--field", str(self.deb), "Depends"]).strip()
+        built_with = run(["dpkg-query", "--show", "--showformat=${Version}", "qt6-base-dev"]).split("+")[0]
+        self.assertRegex(depends, rf"(^|, )qt6-base(-private)?-abi \(= {re.escape(built_with)}\)(,|$)")
 
     def test_two_users_get_their_own_catalogues_and_a_purge_leaves_nothing_in_usr(self):
         run([*APT_GET, "install", str(self.deb)])

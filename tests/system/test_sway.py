@@ -18,7 +18,7 @@ from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, Drop
                                 LayerShellPanel, OutputChecks, OutputRemovalChecks, OutputsPanel,
                                 PanelCommandChecks, TitleStripDragChecks)
 from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, PanelSessionTest, client_point,
-                   launch_button_point, panel_at)
+                   launch_button_point, panel_at, skip_unless_desktop_chosen)
 from processes import main_isolated, wait_until
 from sway import SwaySession
 from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
@@ -59,6 +59,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
 
     @classmethod
     def setUpClass(cls):
+        skip_unless_desktop_chosen("sway")
         if os.geteuid() != 0:
             raise unittest.SkipTest("needs root: sway runs as an account made for the test")
         missing = [tool for tool in ("sway", "swaymsg", "grim", "wtype", "convert", "setpriv")

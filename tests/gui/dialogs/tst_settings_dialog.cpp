@@ -480,6 +480,12 @@ private Q_SLOTS:
         click("Button4");
         QCOMPARE(hint(), SelectItemToDelete);
 
+        // The same on the category list: with no row chosen there, "删除" removes no category.
+        auto* categories = child<QListWidget>("ListBox1");
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, QPoint(10, categories->viewport()->height() - 5));
+        QVERIFY(categories->selectedItems().isEmpty());
+        click("Button2");
+
         QCOMPARE(catalogueBytes(), Fixture);
         dialog->close();
         QCOMPARE(restarts, 0);

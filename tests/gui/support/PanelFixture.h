@@ -56,8 +56,8 @@ public:
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
         QFile file(path(name));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
+        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+                 qPrintable(file.fileName() + QStringLiteral(": ") + file.errorString()));
     }
 
     QByteArray readFile(const QString& name) const

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 namespace tolvane::announcements {
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+const QDateTime kNow = QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
 
 TEST(CookieJar, SendsCookiesBackToTheHostThatSetThem)
 {

@@ -7,6 +7,8 @@
 namespace tolvane::catalogue {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 // Names from dropped files: what the catalogue lists them as, and why the
 // name as given could not be stored.
 TEST(StorableItemName, MapsEveryRefusedCharacterAndNothingElse)
@@ -17,17 +19,17 @@ TEST(StorableItemName, MapsEveryRefusedCharacterAndNothingElse)
         std::optional<NameProblem> problem;
     };
     const Case cases[] = {
-        {u"report"_qs, u"report"_qs, std::nullopt},
-        {u"a=b"_qs, u"a＝b"_qs, NameProblem{u'=', false}},
-        {u"==x=="_qs, u"＝＝x＝＝"_qs, NameProblem{u'=', false}},
-        {u"[2024] report"_qs, u"［2024] report"_qs, NameProblem{u'[', true}},
-        {u";notes"_qs, u"；notes"_qs, NameProblem{u';', true}},
-        {u"[a=b]"_qs, u"［a＝b]"_qs, NameProblem{u'[', true}},
+        {u"report"_s, u"report"_s, std::nullopt},
+        {u"a=b"_s, u"a＝b"_s, NameProblem{u'=', false}},
+        {u"==x=="_s, u"＝＝x＝＝"_s, NameProblem{u'=', false}},
+        {u"[2024] report"_s, u"［2024] report"_s, NameProblem{u'[', true}},
+        {u";notes"_s, u"；notes"_s, NameProblem{u';', true}},
+        {u"[a=b]"_s, u"［a＝b]"_s, NameProblem{u'[', true}},
         // The engine drops blanks at both ends, so a bracket after them leads.
-        {u" \t[x"_qs, u"［x"_qs, NameProblem{u'[', true}},
+        {u" \t[x"_s, u"［x"_s, NameProblem{u'[', true}},
         // Only a leading '[' or ';' is refused; ']' is fine in a key.
-        {u"a [b]; c"_qs, u"a [b]; c"_qs, std::nullopt},
-        {u"日本語 ＝ 済み"_qs, u"日本語 ＝ 済み"_qs, std::nullopt},
+        {u"a [b]; c"_s, u"a [b]; c"_s, std::nullopt},
+        {u"日本語 ＝ 済み"_s, u"日本語 ＝ 済み"_s, std::nullopt},
         {QString(), QString(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -48,11 +50,11 @@ TEST(CategoryNameProblem, NamesTheClosingBracket)
         std::optional<NameProblem> problem;
     };
     const Case cases[] = {
-        {u"工具"_qs, std::nullopt},
-        {u"[x"_qs, std::nullopt},
-        {u"a]b]"_qs, NameProblem{u']', false}},
-        {u" ] "_qs, NameProblem{u']', false}},
-        {u"a=b"_qs, std::nullopt},
+        {u"工具"_s, std::nullopt},
+        {u"[x"_s, std::nullopt},
+        {u"a]b]"_s, NameProblem{u']', false}},
+        {u" ] "_s, NameProblem{u']', false}},
+        {u"a=b"_s, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given.toStdString());

@@ -47,7 +47,10 @@ protected:
         ensureIconTheme();
     }
 
+    void TearDown() override { QIcon::setFallbackSearchPaths(fallbackSearchPaths); }
+
     QTemporaryDir directory;
+    const QStringList fallbackSearchPaths = QIcon::fallbackSearchPaths();
 };
 
 struct NamedIconCase {
@@ -63,8 +66,14 @@ TEST_F(IconForPathTest, ThemedIconFollowsWhatThePathIs)
     writeText(plain, "text\n");
     const QString page = directory.filePath("page.html");
     writeText(page, "<html><body>x</body></html>\n");
+    // The entry's icon is the test's own, found beside the theme: which names
+    // Adwaita draws in colour changes between releases.
+    QPixmap calendar(16, 16);
+    calendar.fill(Qt::blue);
+    ASSERT_TRUE(calendar.save(directory.filePath("tolvane-test-calendar.png")));
+    QIcon::setFallbackSearchPaths(fallbackSearchPaths + QStringList{directory.path()});
     const QString themedEntry = directory.filePath("themed.desktop");
-    writeText(themedEntry, "[Desktop Entry]\nType=Application\nName=t\nExec=t\nIcon=x-office-calendar\n");
+    writeText(themedEntry, "[Desktop Entry]\nType=Application\nName=t\nExec=t\nIcon=tolvane-test-calendar\n");
     const QString iconlessEntry = directory.filePath("iconless.desktop");
     writeText(iconlessEntry, "[Desktop Entry]\nType=Application\nName=t\nExec=t\n");
     const QString unknownIconEntry = directory.filePath("unknown.desktop");
@@ -75,7 +84,7 @@ TEST_F(IconForPathTest, ThemedIconFollowsWhatThePathIs)
         {executable, "application-x-executable"},
         {page, "text-html"},
         {plain, "text-x-generic"},  // text-plain is not in the theme: the generic name is
-        {themedEntry, "x-office-calendar"},
+        {themedEntry, "tolvane-test-calendar"},
         {iconlessEntry, "text-x-generic"},
         {unknownIconEntry, "text-x-generic"},
     };
