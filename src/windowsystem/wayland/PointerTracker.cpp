@@ -30,34 +30,6 @@ void onAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void onAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void onAxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 
-// Built field by field: the bindings of a newer libwayland list events of
-// later versions too, which an object bound at kSeatVersion never receives.
-wl_seat_listener makeSeatListener(decltype(wl_seat_listener::capabilities) capabilities)
-{
-    wl_seat_listener listener{};
-    listener.capabilities = capabilities;
-    listener.name = onSeatName;
-    return listener;
-}
-
-wl_pointer_listener makePointerListener(decltype(wl_pointer_listener::enter) enter,
-                                        decltype(wl_pointer_listener::leave) leave,
-                                        decltype(wl_pointer_listener::motion) motion,
-                                        decltype(wl_pointer_listener::button) button)
-{
-    wl_pointer_listener listener{};
-    listener.enter = enter;
-    listener.leave = leave;
-    listener.motion = motion;
-    listener.button = button;
-    listener.axis = onAxis;
-    listener.frame = onFrame;
-    listener.axis_source = onAxisSource;
-    listener.axis_stop = onAxisStop;
-    listener.axis_discrete = onAxisDiscrete;
-    return listener;
-}
-
 // The pointer's release request came with wl_seat 3.
 void releasePointer(wl_pointer* pointer)
 {
@@ -69,9 +41,28 @@ void releasePointer(wl_pointer* pointer)
 
 }  // namespace
 
-const wl_seat_listener PointerTracker::seatListener = makeSeatListener(&PointerTracker::onCapabilities);
-const wl_pointer_listener PointerTracker::pointerListener = makePointerListener(
-    &PointerTracker::onEnter, &PointerTracker::onLeave, &PointerTracker::onMotion, &PointerTracker::onButton);
+// Built field by field: the bindings of a newer libwayland list events of
+// later versions too, which an object bound at kSeatVersion never receives.
+const wl_seat_listener PointerTracker::seatListener = [] {
+    wl_seat_listener listener{};
+    listener.capabilities = &PointerTracker::onCapabilities;
+    listener.name = onSeatName;
+    return listener;
+}();
+
+const wl_pointer_listener PointerTracker::pointerListener = [] {
+    wl_pointer_listener listener{};
+    listener.enter = &PointerTracker::onEnter;
+    listener.leave = &PointerTracker::onLeave;
+    listener.motion = &PointerTracker::onMotion;
+    listener.button = &PointerTracker::onButton;
+    listener.axis = onAxis;
+    listener.frame = onFrame;
+    listener.axis_source = onAxisSource;
+    listener.axis_stop = onAxisStop;
+    listener.axis_discrete = onAxisDiscrete;
+    return listener;
+}();
 
 PointerTracker::PointerTracker(const Connection& connection, std::function<void(const QWindow*)> grabEnded,
                                std::function<void(const QWindow*)> left)
