@@ -36,15 +36,12 @@ TOLVANE_TEST_PACKAGES=(
   "clang-$TOLVANE_CLANG_VERSION" "libclang-rt-$TOLVANE_CLANG_VERSION-dev"
   "clang-tidy-$TOLVANE_CLANG_VERSION" "clang-format-$TOLVANE_CLANG_VERSION"
   qt6-translations-l10n
+  # DejaVu Sans, in which the GUI tests measure the texts: without it
+  # fontconfig falls back to a taller font.
+  fonts-dejavu-core
   # The harness's own namespaces and the package test's users.
   mount passwd
 )
-# DejaVu Sans, the sans-serif font of Debian 12 and 13, in which the GUI tests
-# measure the texts; testing has dropped it, and fontconfig falls back to a
-# taller font there.
-case $TOLVANE_RELEASE in
-  bookworm | trixie) TOLVANE_TEST_PACKAGES+=(fonts-dejavu-core) ;;
-esac
 # The big desktops' window managers for the system tests (about four and a
 # half minutes to download and install on a fresh machine). kwin-style-breeze
 # gives KWin its window decoration, without which dialogs get no frame.

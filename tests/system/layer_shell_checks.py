@@ -4,18 +4,36 @@ compositor lists no layer surface, so what the panel does is read off
 screenshots (the session's drawn_area)."""
 
 import contextlib
+import re
 import time
 
 from dragging import drag_and_drop, launch_drag_source, source_log
 from panel import (ABOUT_BUTTON, MENU_COMMANDS, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, client_point,
                    launch_button_point, menu_command_point, panel_at, title_strip_point)
 from processes import wait_for_reading, wait_until
+from targets import Recorder, tool_in_a_folder
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry
 
 # A point of the desktop under no window: beside the panel at the top and
 # below the dialogs, which open in the middle.
 BARE_DESKTOP = (60, 700)
-from targets import Recorder, tool_in_a_folder
+
+# An object's number after its interface's name in libwayland's protocol log
+# (WAYLAND_DEBUG): wl_surface@12, or wl_surface#12 from libwayland 1.23 on.
+OBJECT_NUMBER = r"[@#]\d+"
+
+
+def assert_drawn_for_scale(test, protocol, scale):
+    """The panel told the compositor, in the Wayland protocol log given, that
+    its pictures are drawn for an output scale: by the surface's buffer scale
+    where Qt draws at the output's integer scale (up to Qt 6.7), or where the
+    compositor offers fractional scales (Qt from 6.8), by taking the
+    preferred scale and showing its buffers through a viewport of the
+    panel's size in device-independent pixels."""
+    if re.search(rf"wl_surface{OBJECT_NUMBER}\.set_buffer_scale\({scale}\)", protocol):
+        return
+    test.assertRegex(protocol, rf"wp_fractional_scale_v1{OBJECT_NUMBER}\.preferred_scale\({scale * 120}\)")
+    test.assertRegex(protocol, rf"wp_viewport{OBJECT_NUMBER}\.set_destination\({PANEL_WIDTH}, {PANEL_HEIGHT}\)")
 
 
 class LayerShellPanel:
@@ -322,9 +340,9 @@ class OutputChecks(OutputsPanel):
         # the pixels.
         scale = self.OUTPUTS[1][2]
         after_move = self.program.log().split("the panel moves to the output", 1)[-1]
-        self.assertRegex(after_move, rf"wl_surface@\d+\.set_buffer_scale\({scale}\)")
+        assert_drawn_for_scale(self, after_move, scale)
         if scale != self.OUTPUTS[0][2]:
-            self.assertRegex(after_move, rf"create_buffer\(new id wl_buffer@\d+, \d+, {scale * PANEL_WIDTH}, "
+            self.assertRegex(after_move, rf"create_buffer\(new id wl_buffer{OBJECT_NUMBER}, \d+, {scale * PANEL_WIDTH}, "
                                          rf"{scale * PANEL_HEIGHT},")
 
         # Moving a button restarts the panel, which saves its position first.

@@ -30,9 +30,13 @@ def _write_invisible_cursor_theme(directory):
     image_type, nominal_size = 0xFFFD0002, 24
     header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1)
     toc = struct.pack("<III", image_type, nominal_size, 16 + 12)
-    # Chunk header, width and height 1, hot spot (0, 0), no delay, one
-    # transparent ARGB pixel.
-    image = struct.pack("<IIIIIIIIII", 36, image_type, nominal_size, 1, 1, 1, 0, 0, 0, 0)
+    # Chunk header, width and height, hot spot (0, 0), no delay, transparent
+    # ARGB pixels. Sway from 1.10 draws the cursor of a scaled output into a
+    # buffer of the image's size divided by the scale, and ends on an empty
+    # one: the image is as many pixels wide as the largest scale used.
+    side = 4
+    image = struct.pack(f"<IIIIIIIII{side * side}I", 36, image_type, nominal_size, 1, side, side, 0, 0, 0,
+                        *([0] * side * side))
     cursors = directory / _INVISIBLE_CURSORS / "cursors"
     cursors.mkdir(parents=True)
     for name in _CURSOR_NAMES:

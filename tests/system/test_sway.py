@@ -16,7 +16,8 @@ import unittest
 
 from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, DropChecks, EdgeDockingChecks,
                                 LayerShellPanel, OutputChecks, OutputRemovalChecks, OutputsPanel,
-                                PanelCommandChecks, TitleStripDragChecks)
+                                OBJECT_NUMBER, PanelCommandChecks, TitleStripDragChecks,
+                                assert_drawn_for_scale)
 from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, PanelSessionTest, client_point,
                    launch_button_point, panel_at, skip_unless_desktop_chosen)
 from processes import main_isolated, wait_until
@@ -207,8 +208,8 @@ class ScaledOutputTest(SwaySessionTest):
         # in device-independent pixels, which the compositor shows at scale 2,
         # instead of having a picture of its size stretched.
         protocol = self.program.log()
-        self.assertRegex(protocol, r"wl_surface@\d+\.set_buffer_scale\(2\)")
-        self.assertRegex(protocol, rf"create_buffer\(new id wl_buffer@\d+, \d+, {2 * PANEL_WIDTH}, "
+        assert_drawn_for_scale(self, protocol, 2)
+        self.assertRegex(protocol, rf"create_buffer\(new id wl_buffer{OBJECT_NUMBER}, \d+, {2 * PANEL_WIDTH}, "
                                    rf"{2 * PANEL_HEIGHT},")
 
 

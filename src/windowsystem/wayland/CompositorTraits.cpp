@@ -28,11 +28,17 @@ struct Row {
 };
 
 // Each compositor's traits, by the versions that have them; a compositor
-// or version not listed follows the protocols.
+// or version not listed follows the protocols. Sway up to 1.8 gives the
+// keyboard to any layer surface that may take it, on demand or not, each time
+// it arranges its layers; from 1.9 on, an on-demand surface gets it from a
+// click, and as it maps.
 const std::array kTraitTable = {
     Row{"sway",
-        {std::nullopt, std::nullopt},
+        {std::nullopt, CompositorVersion{1, 9, 0}},
         {.grabCoordinatesFromPressPlace = true, .onDemandKeyboardKeptForGood = true}},
+    Row{"sway",
+        {CompositorVersion{1, 9, 0}, std::nullopt},
+        {.grabCoordinatesFromPressPlace = true, .onDemandKeyboardGivenOnMap = true}},
 };
 
 }  // namespace
@@ -60,6 +66,8 @@ QString describeCompositor(const CompositorIdentity& compositor, const Composito
         ways << QStringLiteral("gives a held pointer's coordinates from the surface's place at the press");
     if (traits.onDemandKeyboardKeptForGood)
         ways << QStringLiteral("keeps the keyboard on a layer surface that took it on demand");
+    if (traits.onDemandKeyboardGivenOnMap)
+        ways << QStringLiteral("gives the keyboard to a layer surface that may take it on demand as it maps");
     return QStringLiteral("The panel's compositor is %1%2; it %3")
         .arg(name, version,
              ways.isEmpty() ? QStringLiteral("follows the protocols") : ways.join(QStringLiteral(" and ")));

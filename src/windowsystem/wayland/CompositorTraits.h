@@ -37,6 +37,10 @@ struct CompositorTraits {
     // given, so that no other window gets keys: the panel then lets it take
     // the keyboard only while it is worked.
     bool onDemandKeyboardKeptForGood = false;
+    // A layer surface that may take the keyboard on demand is given it as it
+    // shows its first picture: the panel lets it take the keyboard only once
+    // shown, so that starting it takes no keys from another window.
+    bool onDemandKeyboardGivenOnMap = false;
 
     friend bool operator==(const CompositorTraits&, const CompositorTraits&) = default;
 };

@@ -102,6 +102,14 @@ void LayerSurface::place(const LayerPlacement& placement)
 
 void LayerSurface::takeKeyboard(bool take)
 {
+    keyboardWanted_ = take;
+    if (holdKeyboardUntilShown_ && !shown_)
+        return;
+    setKeyboardInteractivity(take);
+}
+
+void LayerSurface::setKeyboardInteractivity(bool take)
+{
     if (layerSurface_ == nullptr || take == keyboard_)
         return;
     if (zwlr_layer_surface_v1_get_version(layerSurface_) < ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND) {
@@ -131,6 +139,14 @@ bool LayerSurface::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
         release();
+    // Qt draws and commits the first picture as it handles the first
+    // exposure: a keyboard wish held until then is told after it.
+    if (event->type() == QEvent::Expose && !shown_ && static_cast<QWindow*>(watched)->isExposed()) {
+        shown_ = true;
+        if (holdKeyboardUntilShown_)
+            QMetaObject::invokeMethod(
+                this, [this] { setKeyboardInteractivity(keyboardWanted_); }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -51,6 +51,10 @@ public:
     // it, or not at all. Some compositors (sway 1.7) give a surface that may
     // have it the keyboard for good, so that no other window gets keys.
     void takeKeyboard(bool take);
+    // Lets the surface take the keyboard only once it has shown its first
+    // picture, for compositors (sway from 1.9) that give it to an on-demand
+    // surface as it maps: until then takeKeyboard only records the wish.
+    void holdKeyboardUntilShown() { holdKeyboardUntilShown_ = true; }
 
     zwlr_layer_surface_v1* handle() const { return layerSurface_; }
 
@@ -59,6 +63,7 @@ protected:
 
 private:
     void setPlacement(const LayerPlacement& placement);
+    void setKeyboardInteractivity(bool take);
     void release();
 
     static void onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t width,
@@ -72,7 +77,11 @@ private:
     std::function<void()> closed_;
     bool configured_ = false;
     bool closedByCompositor_ = false;
+    // The interactivity the compositor was told, and the one asked for.
     bool keyboard_ = false;
+    bool keyboardWanted_ = false;
+    bool holdKeyboardUntilShown_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace tolvane::windowsystem::wayland

@@ -135,6 +135,8 @@ bool WaylandWindowSystem::standOnFirstOf(const QList<QScreen*>& screens, const Q
         position_ = position;
         panelScreen_ = screen;
         panelFrame_ = screen->geometry();
+        if (compositor_.onDemandKeyboardGivenOnMap)
+            panelSurface_->holdKeyboardUntilShown();
         panelSurface_->takeKeyboard(keyboardOnDemand_);
         return true;
     }

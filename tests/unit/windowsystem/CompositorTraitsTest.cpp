@@ -16,11 +16,15 @@ struct Case {
 
 constexpr CompositorTraits kProtocols{};
 constexpr CompositorTraits kSway17{.grabCoordinatesFromPressPlace = true, .onDemandKeyboardKeptForGood = true};
+constexpr CompositorTraits kSway19{.grabCoordinatesFromPressPlace = true, .onDemandKeyboardGivenOnMap = true};
 
 TEST(CompositorTraitsTest, EachCompositorAndVersionHasItsTraits)
 {
     const Case cases[] = {
         {"sway", CompositorVersion{1, 7, 0}, kSway17},
+        {"sway", CompositorVersion{1, 8, 1}, kSway17},
+        {"sway", CompositorVersion{1, 9, 0}, kSway19},
+        {"sway", CompositorVersion{1, 12, 0}, kSway19},
         // A sway whose version cannot be read is taken for the oldest.
         {"sway", std::nullopt, kSway17},
         {"kwin_wayland", std::nullopt, kProtocols},
