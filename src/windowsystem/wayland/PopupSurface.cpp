@@ -20,10 +20,18 @@ namespace tolvane::windowsystem::wayland {
 namespace {
 
 // The signals by which Qt's Wayland platform window tells that its
-// wl_surface was made (each time the window is shown) and that it is about to
-// be destroyed (each time the window hides).
+// wl_surface was made (each time the window is shown, up to Qt 6.8) and that
+// the surface's role goes while the surface still exists (each time the window
+// hides): Qt 6.8 and later tell the role's end, and say that the surface is
+// destroyed only once it is; earlier versions say so just before.
 constexpr const char* kSurfaceCreated = "wlSurfaceCreated()";
+constexpr const char* kRoleDestroyed = "surfaceRoleDestroyed()";
 constexpr const char* kSurfaceDestroyed = "wlSurfaceDestroyed()";
+
+bool hasSignal(const QObject* sender, const char* signal)
+{
+    return sender->metaObject()->indexOfSignal(signal) >= 0;
+}
 
 void connectSignal(QObject* sender, const char* signal, QObject* receiver, const char* method)
 {
@@ -93,7 +101,9 @@ void PopupSurface::followPlatformWindow()
     if (platformWindow == platformWindow_)
         return;
     connectSignal(platformWindow, kSurfaceCreated, this, "assignRole()");
-    connectSignal(platformWindow, kSurfaceDestroyed, this, "releaseRole()");
+    // The role objects must go before the surface they belong to.
+    connectSignal(platformWindow, hasSignal(platformWindow, kRoleDestroyed) ? kRoleDestroyed : kSurfaceDestroyed, this,
+                  "releaseRole()");
     platformWindow_ = platformWindow;
 }
 
