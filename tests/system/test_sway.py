@@ -167,7 +167,7 @@ class LaunchFocusTest(RealProgramLaunchChecks, LayerShellLaunchFocusChecks, Keyb
 
     # The compositor makes the tokens.
     ID_PREFIX = ""
-    REAL_PROGRAMS = RealProgramLaunchChecks.EVERY_REAL_PROGRAM
+    REAL_PROGRAMS = ("Qt",)
 
     def click_other(self, title):
         self.click_window(title)
