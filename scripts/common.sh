@@ -32,6 +32,9 @@ TOLVANE_TEST_PACKAGES=(
   desktop-file-utils
   appstream
   python3-pyatspi at-spi2-core
+  # Programs from Debian's archive that the launch stories start: a GTK 3 and
+  # a GTK 4 application that keep one instance, and a Qt program.
+  gnome-mines gnome-calculator qt6ct
   sway grim wtype gtk-update-icon-cache
   "clang-$TOLVANE_CLANG_VERSION" "libclang-rt-$TOLVANE_CLANG_VERSION-dev"
   "clang-tidy-$TOLVANE_CLANG_VERSION" "clang-format-$TOLVANE_CLANG_VERSION"

@@ -8,7 +8,11 @@ Debian's own python3, which has pyatspi:
         appends one JSON line to FILE for every object of the program that
         takes the focus, as a menu's items do while the arrow keys walk
         them (popups are not part of the tree), till it is ended; the
-        first line, {"listening": true}, says that it listens.
+        first line, {"listening": true}, says that it listens;
+    /usr/bin/python3 accessible_texts.py --windows
+        prints, as JSON, the top-level windows of every program on the bus:
+        the process, the window's role and name, and whether it is the
+        active window, as the toolkit tells a screen reader.
 """
 
 import json
@@ -64,7 +68,18 @@ def follow_focus(pid, path):
         pyatspi.Registry.start()
 
 
+def print_windows():
+    desktop = pyatspi.Registry.getDesktop(0)
+    json.dump([{"pid": application.get_process_id(), "role": role_name(window), "name": window.name,
+                "active": window.getState().contains(pyatspi.STATE_ACTIVE)}
+               for application in desktop if application is not None
+               for window in application if window is not None], sys.stdout, ensure_ascii=False)
+
+
 def main():
+    if sys.argv[1:] == ["--windows"]:
+        print_windows()
+        return
     pid = int(sys.argv[1])
     if sys.argv[2:3] == ["--focus"]:
         follow_focus(pid, sys.argv[3])

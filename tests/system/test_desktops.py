@@ -16,6 +16,11 @@ from test_keyboard import KeyboardChecks
 
 
 class DockPlacement:
+    # Whether the panel asks to be kept above: mutter keeps a dock above by
+    # its type, and refuses the keyboard to a new window that a window kept
+    # above would cover.
+    ABOVE_STATE = True
+
     def start_placed_dock(self):
         """Starts the panel at 100, 200, checks that it stands there above
         the other windows as a dock, and returns it."""
@@ -25,7 +30,7 @@ class DockPlacement:
         self.session.wait_for_geometry(window, panel_at(100, 200))
         properties = self.session.window_properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
         self.assertIn("_NET_WM_WINDOW_TYPE_DOCK", properties["_NET_WM_WINDOW_TYPE"].split(", "))
-        self.assertIn("_NET_WM_STATE_ABOVE", properties["_NET_WM_STATE"].split(", "))
+        self.assertEqual("_NET_WM_STATE_ABOVE" in properties["_NET_WM_STATE"].split(", "), self.ABOVE_STATE)
         return window
 
 
@@ -43,6 +48,7 @@ def desktop_test(window_manager):
 class GnomeShellX11Test(PlacementChecks, DockingChecks, CommandChecks, KeyboardChecks,
                         PanelSessionTest):
     WINDOW_MANAGER = "gnome-shell"
+    ABOVE_STATE = False
 
 
 @desktop_test("kwin_x11")
@@ -56,6 +62,7 @@ class KwinX11Test(PlacementChecks, DockingChecks, CommandChecks, KeyboardChecks,
 @desktop_test("mutter")
 class MutterX11Test(PlacementChecks, DockingChecks, PanelSessionTest):
     WINDOW_MANAGER = "mutter"
+    ABOVE_STATE = False
 
 
 if __name__ == "__main__":

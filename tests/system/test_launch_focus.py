@@ -11,6 +11,8 @@ import unittest
 
 from panel import PanelSessionTest, launch_button_point, panel_at
 from processes import wait_until
+from real_programs import Accessibility, missing_programs, processes_of, real_programs
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH
 
 APP = os.environ["TOLVANE_SINGLE_INSTANCE_APP_BIN"]
 
@@ -60,10 +62,17 @@ class LaunchFocusChecks:
         return wait_until(lambda: line in self.lines(record)[after:] and self.lines(record), 15,
                           what=f"{line!r} in {record.name}: {self.lines(record)}")
 
+    # Variables the panel is started with besides the session's.
+    PANEL_ENVIRONMENT = {}
+
     def start_panel_with(self, entry):
         self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
+        return self.start_panel()
+
+    def start_panel(self):
+        """Starts the panel at 100, 200 and returns where it stands, once shown."""
         self.program.write_position(left=100, top=200)
-        return self.session.geometry(self.program.start().panel())
+        return self.session.geometry(self.program.start(env=self.PANEL_ENVIRONMENT).panel())
 
     # Arguments after a program's name, for a window the test can click.
     EDITOR_ARGUMENTS = ()
@@ -120,8 +129,7 @@ class LaunchFocusChecks:
 class LayerShellLaunchFocusChecks(LaunchFocusChecks):
     """The stories for the native panel (layer_shell_checks.LayerShellPanel)."""
 
-    def start_panel_with(self, entry):
-        self.program.catalogue_file.write_text(f"[甲]\n笔记={entry}\n", encoding="utf-8")
+    def start_panel(self):
         self.start_at(100, 200)
         return panel_at(100, 200)
 
@@ -145,6 +153,85 @@ class KeyboardToOtherWindowsChecks:
                    what=f"keys typed in the editor: {self.lines(record)}")
 
 
+class RealProgramLaunchChecks:
+    """The stories with programs from Debian's archive, each on its own
+    button of one panel: (a) a click starts the program and its window is
+    active; (b) after another program's window has been made active, a
+    click brings the program's window forward, active again (a program that
+    keeps no instance opens a new, active window). Active is what the
+    programs tell a screen reader. Needs LaunchFocusChecks."""
+
+    # The programs of real_programs.real_programs, by label.
+    REAL_PROGRAMS = ("GTK 3",)
+    EVERY_REAL_PROGRAM = ("GTK 3", "GTK 3 without StartupNotify", "plain executable", "GTK 4", "Qt")
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.accessibility = Accessibility(cls.session)
+        cls.session.env = cls.accessibility.environment()
+
+    def click_other(self, title):
+        """A click on the other program's maximized window where no window
+        of the programs started lies."""
+        self.session.click(SCREEN_WIDTH - 30, SCREEN_HEIGHT - 30)
+
+    def program_windows(self, program):
+        """The windows of program's processes in this session: [active]."""
+        ids = processes_of(program.executable, self.session.env["HOME"])
+        return [window["active"] for window in self.accessibility.windows() if window["pid"] in ids]
+
+    def wait_for_active_window(self, program, what):
+        wait_until(lambda: any(self.program_windows(program)), 20,
+                   what=f"{program.label}: {what} (windows active: {self.program_windows(program)})")
+
+    def end_real_program(self, program):
+        for pid in processes_of(program.executable, self.session.env["HOME"]):
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        wait_until(lambda: not processes_of(program.executable, self.session.env["HOME"]), 10,
+                   what=f"{program.label} ended")
+
+    def test_a_click_gives_real_programs_in_front(self):
+        programs = real_programs(self.targets, self.REAL_PROGRAMS)
+        missing = missing_programs(programs)
+        if missing:
+            self.skipTest("missing: " + ", ".join(missing))
+        self.program.write_catalogue([("甲", [(str(index), str(program.target))
+                                              for index, program in enumerate(programs)])])
+        panel = self.start_panel()
+        for index, program in enumerate(programs):
+            with self.subTest(program=program.label):
+                try:
+                    self.launch_and_bring_forward(program, panel, index)
+                finally:
+                    self.end_real_program(program)
+
+    def launch_and_bring_forward(self, program, panel, index):
+        """(a), then (b), for the program on launch button index."""
+        other = self.targets / "other.record"
+        self.session.click(*launch_button_point(panel, index))
+        self.wait_for_active_window(program, "(a) its first window active")
+
+        before = len(self.lines(other))
+        if not before:
+            self.session.start([APP, str(other), self.instance("other"), "maximized"])
+            self.addCleanup(self.end_program, other)
+            self.wait_for_line(other, "shown")
+        self.click_other(self.instance("other"))
+        self.wait_for_line(other, "active", after=before)
+        wait_until(lambda: not any(self.program_windows(program)), 10,
+                   what=f"{program.label} behind the other window")
+
+        self.session.click(*launch_button_point(panel, index))
+        self.assert_real_program_came_forward(program)
+
+    def assert_real_program_came_forward(self, program):
+        self.wait_for_active_window(program, "(b) its window forward and active")
+
+
 class X11LaunchFocusChecks(LaunchFocusChecks):
     def click_window(self, title):
         window = wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]
@@ -152,11 +239,11 @@ class X11LaunchFocusChecks(LaunchFocusChecks):
         self.session.click(frame.left + frame.width // 2, frame.top + frame.height // 2)
 
 
-class OpenboxLaunchFocusTest(X11LaunchFocusChecks, PanelSessionTest):
+class OpenboxLaunchFocusTest(RealProgramLaunchChecks, X11LaunchFocusChecks, PanelSessionTest):
     WINDOW_MANAGER = "openbox"
 
 
-class Xfwm4LaunchFocusTest(X11LaunchFocusChecks, PanelSessionTest):
+class Xfwm4LaunchFocusTest(RealProgramLaunchChecks, X11LaunchFocusChecks, PanelSessionTest):
     WINDOW_MANAGER = "xfwm4"
 
 

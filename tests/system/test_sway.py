@@ -21,8 +21,9 @@ from layer_shell_checks import (ContextMenuChecks, DialogOpenDockingChecks, Drop
 from panel import (ABOUT_BUTTON, PANEL_HEIGHT, PANEL_WIDTH, POINTER_AWAY, PanelSessionTest, client_point,
                    launch_button_point, panel_at, skip_unless_desktop_chosen)
 from processes import main_isolated, wait_until
+from real_programs import processes_of
 from sway import SwaySession
-from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks, RealProgramLaunchChecks
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Geometry
 
 
@@ -158,7 +159,8 @@ def tree_node_named(session, name):
     return next((node for node in tiled + floating if node.get("name") == name), None)
 
 
-class LaunchFocusTest(LayerShellLaunchFocusChecks, KeyboardToOtherWindowsChecks, SwaySessionTest):
+class LaunchFocusTest(RealProgramLaunchChecks, LayerShellLaunchFocusChecks, KeyboardToOtherWindowsChecks,
+                      SwaySessionTest):
     """The program the panel starts gets an activation token: its first
     window takes the keyboard; a running one asks to come forward with the
     token, which sway, by its default focus_on_window_activation (urgent),
@@ -166,6 +168,20 @@ class LaunchFocusTest(LayerShellLaunchFocusChecks, KeyboardToOtherWindowsChecks,
 
     # The compositor makes the tokens.
     ID_PREFIX = ""
+    REAL_PROGRAMS = ("Qt",)
+
+    def click_other(self, title):
+        self.click_window(title)
+
+    def assert_real_program_came_forward(self, program):
+        """A running program's window is marked urgent; one that keeps no
+        instance opens a new window, which is active."""
+        def urgent_or_active():
+            ids = processes_of(program.executable, self.session.env["HOME"])
+            tiled, floating = tree_windows(self.session)
+            return (any(node["pid"] in ids and node.get("urgent") for node in tiled + floating)
+                    or any(self.program_windows(program)))
+        wait_until(urgent_or_active, 20, what=f"{program.label}: (b) its window urgent or a new one active")
 
     def click_window(self, title):
         node = wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")

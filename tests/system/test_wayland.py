@@ -16,7 +16,7 @@ stories share one."""
 import layer_shell_checks
 from panel import ABOUT_BUTTON, NestedWaylandSessionTest, client_point, panel_at
 from processes import main_isolated, wait_until
-from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks
+from test_launch_focus import KeyboardToOtherWindowsChecks, LayerShellLaunchFocusChecks, RealProgramLaunchChecks
 from test_commands import CommandChecks
 from test_desktops import DockPlacement
 from test_docking import EdgeDockingChecks, HeldDragChecks
@@ -33,6 +33,7 @@ class WaylandSessionChecks(DockPlacement, EdgeDockingChecks):
 
 
 class GnomeShellWaylandTest(WaylandSessionChecks, NestedWaylandSessionTest):
+    ABOVE_STATE = False
     # The shell's start-up notification stands below the middle of the top
     # bar for a while and takes the pointer there.
     TOP_STRIP_POINTS = ((1, 0), (200, 2))
@@ -88,11 +89,13 @@ class NestedLaunchFocusChecks(LayerShellLaunchFocusChecks):
         self.wait_for_line(record, "active")
 
 
-class KWinLaunchFocusTest(NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks, KWinNativeSessionTest):
+class KWinLaunchFocusTest(RealProgramLaunchChecks, NestedLaunchFocusChecks, KeyboardToOtherWindowsChecks,
+                          KWinNativeSessionTest):
     """The native panel gives the program an activation token of KWin's. The
     editor's window is maximized, so that a click beside the panel is on it."""
 
     EDITOR_ARGUMENTS = ("maximized",)
+    REAL_PROGRAMS = RealProgramLaunchChecks.EVERY_REAL_PROGRAM
     # KWin's granted tokens; one refused reads "not-granted-…".
     ID_PREFIX = "kwin-"
 

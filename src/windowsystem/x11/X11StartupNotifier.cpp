@@ -29,7 +29,9 @@ quint32 userTime()
 
 }  // namespace
 
-X11StartupNotifier::X11StartupNotifier(xcb_connection_t* connection) : connection_(connection) {}
+X11StartupNotifier::X11StartupNotifier(xcb_connection_t* connection, bool idForEveryLaunch)
+    : connection_(connection), idForEveryLaunch_(idForEveryLaunch)
+{}
 
 X11StartupNotifier::~X11StartupNotifier()
 {
@@ -62,7 +64,7 @@ bool X11StartupNotifier::ready()
 QString X11StartupNotifier::beginLaunch(const shell::LaunchDescription& program)
 {
     // A sequence the program never ends would keep the busy cursor up.
-    if (!program.endsFeedback || !ready())
+    if ((!program.endsFeedback && !idForEveryLaunch_) || !ready())
         return {};
     QString id = startupId(QCoreApplication::applicationPid(), ++launches_, userTime());
     QList<QPair<QByteArray, QString>> keys = {{"ID", id}, {"NAME", program.name}, {"SCREEN", QStringLiteral("0")}};
@@ -75,7 +77,8 @@ QString X11StartupNotifier::beginLaunch(const shell::LaunchDescription& program)
             keys.append(key);
     send(startupMessage("new", keys));
     qCInfo(lcWindowSystem).noquote() << "launch feedback" << id << "for" << program.name;
-    QTimer::singleShot(kFallbackEndMs, this, [this, id] { launchFailed(id); });
+    QTimer::singleShot(program.endsFeedback ? kFallbackEndMs : kUnpromisedEndMs, this,
+                       [this, id] { launchFailed(id); });
     return id;
 }
 

@@ -11,17 +11,22 @@ namespace tolvane::windowsystem {
 // Launch feedback on X11 (and on GNOME through XWayland, whose compositor
 // takes the id as an activation token of a Wayland program): each launch
 // is a startup-notification sequence broadcast to the root window, its id
-// carrying the X server time of the user's last click or key. Only a program
+// carrying the X server time of the user's last click or key. A program
 // that ends its sequence itself gets one; a sequence it does not end is ended
-// after kFallbackEndMs, as a window manager would time it out. What the
-// messages need of the X server is asked for at the first launch, not at
-// start-up.
+// after kFallbackEndMs, as a window manager would time it out. Where every
+// launch needs an id (WindowManagerTraits), a program that does not promise
+// to end its sequence gets one too, which the panel ends after
+// kUnpromisedEndMs: long enough for a running instance to be handed the id
+// and come forward with it, short enough for the busy cursor of a program
+// that never ends it. What the messages need of the X server is asked for at
+// the first launch, not at start-up.
 class X11StartupNotifier : public QObject, public shell::LaunchFeedback {
 public:
     static constexpr int kFallbackEndMs = 30'000;
+    static constexpr int kUnpromisedEndMs = 5'000;
 
     // Without a connection (another platform) no launch gets an id.
-    explicit X11StartupNotifier(xcb_connection_t* connection);
+    X11StartupNotifier(xcb_connection_t* connection, bool idForEveryLaunch);
     ~X11StartupNotifier() override;
 
     QString beginLaunch(const shell::LaunchDescription& program) override;
@@ -33,6 +38,7 @@ private:
     void send(const QByteArray& message);
 
     xcb_connection_t* connection_;
+    bool idForEveryLaunch_;
     xcb_window_t root_ = 0;
     xcb_window_t sender_ = 0;
     xcb_atom_t begin_ = 0;

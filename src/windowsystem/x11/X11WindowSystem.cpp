@@ -2,6 +2,7 @@
 
 #include "windowsystem/Log.h"
 #include "windowsystem/ScreenLayout.h"
+#include "windowsystem/x11/WindowManagerTraits.h"
 #include "windowsystem/x11/XcbAtom.h"
 
 #include <QApplication>
@@ -15,13 +16,14 @@
 
 #include <xcb/xcb.h>
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane::windowsystem {
 
@@ -48,6 +50,35 @@ void setAtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t p
                  uint32_t count)
 {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, count, atoms);
+}
+
+// A window's text property (UTF8_STRING or STRING), empty where it has none.
+std::string textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    constexpr uint32_t longestRead = 256;
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longestRead),
+        nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+// The window manager as its check window names it; empty where none runs.
+WindowManagerIdentity windowManagerIdentity(xcb_connection_t* connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto check = owned(xcb_get_property_reply(connection,
+                                                    xcb_get_property(connection, false, root,
+                                                                     internAtom(connection, "_NET_SUPPORTING_WM_CHECK"),
+                                                                     XCB_ATOM_WINDOW, 0, 1),
+                                                    nullptr));
+    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) < 4)
+        return {};
+    const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    return {textProperty(connection, window, internAtom(connection, "_NET_WM_NAME")),
+            textProperty(connection, window, internAtom(connection, "_GNOME_WM_KEYBINDINGS"))};
 }
 
 // XWayland names its outputs XWAYLAND<n>; newer servers also announce an
@@ -107,9 +138,24 @@ QPoint fromDevicePixels(QPoint native)
                     static_cast<int>(std::lround(offset.y() / ratio)));
 }
 
+// The traits of the window manager that serves the display, logged; those
+// of none where there is no display.
+WindowManagerTraits readWindowManagerTraits(xcb_connection_t* connection)
+{
+    if (connection == nullptr)
+        return {};
+    const WindowManagerIdentity windowManager = windowManagerIdentity(connection);
+    const WindowManagerTraits traits = windowManagerTraits(windowManager);
+    qCInfo(lcWindowSystem).noquote() << describeWindowManager(windowManager, traits);
+    return traits;
+}
+
 }  // namespace
 
-X11WindowSystem::X11WindowSystem() : xwayland_(runsOnXWayland(x11Connection())), startupNotifier_(x11Connection()) {}
+X11WindowSystem::X11WindowSystem()
+    : xwayland_(runsOnXWayland(x11Connection())), windowManager_(readWindowManagerTraits(x11Connection())),
+      startupNotifier_(x11Connection(), windowManager_.idForEveryLaunch)
+{}
 
 QString X11WindowSystem::name() const
 {
@@ -120,7 +166,8 @@ void X11WindowSystem::preparePanel(QWidget* panel)
 {
     if (panel->isVisible())
         throw std::logic_error("the panel must be prepared before it is shown");
-    panel->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const bool above = !windowManager_.docksAboveByType;
+    panel->setWindowFlag(Qt::WindowStaysOnTopHint, above);
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr)
         return;
@@ -132,11 +179,12 @@ void X11WindowSystem::preparePanel(QWidget* panel)
     const xcb_atom_t dockType = internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
     setAtomList(connection, native, internAtom(connection, "_NET_WM_WINDOW_TYPE"), &dockType, 1);
 
-    const std::array<xcb_atom_t, 3> states = {
-        internAtom(connection, "_NET_WM_STATE_ABOVE"),
+    std::vector<xcb_atom_t> states = {
         internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
         internAtom(connection, "_NET_WM_STATE_SKIP_PAGER"),
     };
+    if (above)
+        states.push_back(internAtom(connection, "_NET_WM_STATE_ABOVE"));
     setAtomList(connection, native, internAtom(connection, "_NET_WM_STATE"), states.data(),
                 static_cast<uint32_t>(states.size()));
     xcb_flush(connection);

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "windowsystem/WindowSystem.h"
+#include "windowsystem/x11/WindowManagerTraits.h"
 #include "windowsystem/x11/X11StartupNotifier.h"
 
 namespace tolvane::windowsystem {
 
 // The panel as an X11 client, on an X server or through XWayland: a dock
-// window (_NET_WM_WINDOW_TYPE_DOCK with the states ABOVE, SKIP_TASKBAR and
-// SKIP_PAGER), which may stand partly off the screen and carries no
-// decoration, placed by the program itself. Construct it once the
+// window (_NET_WM_WINDOW_TYPE_DOCK with the states SKIP_TASKBAR, SKIP_PAGER
+// and, where the window manager needs it to keep the panel above the other
+// windows, ABOVE: WindowManagerTraits.h), which may stand partly off the
+// screen and carries no decoration, placed by the program itself. Construct it once the
 // QApplication exists; on a platform other than xcb (the offscreen one)
 // every call that needs the X server does nothing.
 class X11WindowSystem : public WindowSystem {
@@ -42,6 +44,7 @@ public:
 
 private:
     bool xwayland_;
+    WindowManagerTraits windowManager_;
     X11StartupNotifier startupNotifier_;
 };
 
