@@ -110,9 +110,28 @@ void LayerSurface::takeKeyboard(bool take)
         return;
     }
     keyboard_ = take;
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
-                                                     take ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
-                                                          : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (!held_)
+        setKeyboardInteractivity(take ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+                                      : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+}
+
+void LayerSurface::holdKeyboard(bool hold)
+{
+    if (layerSurface_ == nullptr || hold == held_)
+        return;
+    held_ = hold;
+    if (hold) {
+        setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        return;
+    }
+    setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (keyboard_)
+        setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
+}
+
+void LayerSurface::setKeyboardInteractivity(std::uint32_t interactivity)
+{
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, interactivity);
     wl_surface_commit(surface_);
     connection_.flush();
 }

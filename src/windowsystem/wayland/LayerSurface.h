@@ -51,6 +51,11 @@ public:
     // it, or not at all. Some compositors (sway 1.7) give a surface that may
     // have it the keyboard for good, so that no other window gets keys.
     void takeKeyboard(bool take);
+    // While held the surface has the keyboard exclusively, as the compositor
+    // gives it at once, whatever takeKeyboard asks meanwhile; once let go it
+    // has none for a moment, so that the compositor gives the keyboard back
+    // to the window that had it, and then as takeKeyboard last asked.
+    void holdKeyboard(bool hold);
 
     zwlr_layer_surface_v1* handle() const { return layerSurface_; }
 
@@ -59,6 +64,7 @@ protected:
 
 private:
     void setPlacement(const LayerPlacement& placement);
+    void setKeyboardInteractivity(std::uint32_t interactivity);
     void release();
 
     static void onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t width,
@@ -73,6 +79,7 @@ private:
     bool configured_ = false;
     bool closedByCompositor_ = false;
     bool keyboard_ = false;
+    bool held_ = false;
 };
 
 }  // namespace tolvane::windowsystem::wayland
