@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QLockFile>
 #include "shell/ShowRequest.h"
+
+#include <QLockFile>
 
 #include <QObject>
 #include <QString>

@@ -310,9 +310,10 @@ int main(int argc, char* argv[])
 // launch or the keyboard going elsewhere, and then hides by the rules.
 void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsewhere()
 {
-    PanelFixture fixture("[A]\r\nOne=/usr/bin/one\r\nTwo=/usr/bin/two\r\nThree=/usr/bin/three\r\n"
-                         "[B]\r\nFour=/usr/bin/four\r\n",
-                         "[form]\r\nleft=100\r\ntop=0\r\n");
+    PanelFixture fixture(
+        "[A]\r\nOne=/usr/bin/one\r\nTwo=/usr/bin/two\r\nThree=/usr/bin/three\r\n"
+        "[B]\r\nFour=/usr/bin/four\r\n",
+        "[form]\r\nleft=100\r\ntop=0\r\n");
     auto& panel = fixture.panel();
     QVERIFY(fixture.showPanel());
     const int height = panel.outerGeometry().height();
@@ -333,15 +334,21 @@ void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsew
         Step endIt;
         QString expectedCall;
     } cases[] = {
-        {"Escape", {QStringLiteral("openbox-1-host_TIME5"), {}},
+        {"Escape",
+         {QStringLiteral("openbox-1-host_TIME5"), {}},
          [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
          QStringLiteral("giveBackKeyboard frm_panel ToPrevious")},
-        {"Return", {{}, QStringLiteral("token-1")},
+        {"Return",
+         {{}, QStringLiteral("token-1")},
          [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
          QStringLiteral("giveBackKeyboard frm_panel ToLaunched")},
-        {"2", {}, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_2); },
+        {"2",
+         {},
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_2); },
          QStringLiteral("giveBackKeyboard frm_panel ToLaunched")},
-        {"focus elsewhere", {}, [&] { QApplication::setActiveWindow(&elsewhere); },
+        {"focus elsewhere",
+         {},
+         [&] { QApplication::setActiveWindow(&elsewhere); },
          QStringLiteral("giveBackKeyboard frm_panel Taken")},
     };
     for (const auto& c : cases) {
@@ -349,9 +356,10 @@ void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsew
         QVERIFY2(hidden(), c.name);
         fixture.windowSystem.calls.clear();
         panel.comeForward(c.request);
-        QCOMPARE(fixture.windowSystem.calls.filter(QStringLiteral("Keyboard")),
-                 QStringList{QStringLiteral("takeKeyboard frm_panel %1 %2")
-                                 .arg(c.request.startupId, c.request.activationToken)});
+        QCOMPARE(
+            fixture.windowSystem.calls.filter(QStringLiteral("Keyboard")),
+            QStringList{
+                QStringLiteral("takeKeyboard frm_panel %1 %2").arg(c.request.startupId, c.request.activationToken)});
         QCOMPARE(panel.outerGeometry().topLeft(), QPoint(100, 0));
         // The window system gives the keyboard.
         QApplication::setActiveWindow(&panel);

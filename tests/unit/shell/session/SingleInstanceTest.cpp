@@ -144,15 +144,15 @@ TEST_F(SingleInstanceTest, IdsAndTokensAreHandedOverAndHostileBytesReachNothing)
     const QByteArray longId(kMaxLaunchIdBytes + 1, 'a');
     const std::vector<QByteArray> hostile = {
         "",
-        "come-forward",                                     // no newline: waits, then is dropped
-        "come-forward\nhello\n",                            // a second line
-        "come-forward startup-id=a\x1b[2Jb\n",              // a control character
-        QByteArray("come-forward startup-id=a\0b\n", 28),   // a NUL byte
-        "come-forward startup-id=\xc3\xa9\n",               // not ASCII
-        "come-forward startup-id=\n",                       // empty
-        "come-forward startup-id=a startup-id=b\n",         // repeated
-        "come-forward  startup-id=a\n",                     // empty field
-        "come-forward user-time=1\n",                       // unknown
+        "come-forward",                                    // no newline: waits, then is dropped
+        "come-forward\nhello\n",                           // a second line
+        "come-forward startup-id=a\x1b[2Jb\n",             // a control character
+        QByteArray("come-forward startup-id=a\0b\n", 28),  // a NUL byte
+        "come-forward startup-id=\xc3\xa9\n",              // not ASCII
+        "come-forward startup-id=\n",                      // empty
+        "come-forward startup-id=a startup-id=b\n",        // repeated
+        "come-forward  startup-id=a\n",                    // empty field
+        "come-forward user-time=1\n",                      // unknown
         "come-forwardx\n",
         "go-away\n",
         "come-forward startup-id=" + longId + "\n",
