@@ -8,9 +8,11 @@ import os
 import unittest
 from pathlib import Path
 
-from panel import HIDDEN_TOP, PanelSessionTest, panel_at
-from processes import wait_until
+from panel import HIDDEN_TOP, PANEL_HEIGHT, PANEL_WIDTH, PanelSessionTest, panel_at
+from processes import main_isolated, wait_for_reading, wait_until
 from targets import Recorder
+from test_sway import SwaySessionTest, tree_node_named
+from xsession import SCREEN_WIDTH, Geometry
 
 APP = os.environ["TOLVANE_SINGLE_INSTANCE_APP_BIN"]
 # The key the stories bind; no desktop here binds it already.
@@ -39,8 +41,11 @@ class ShortcutChecks:
         self.wait_for_line(record, "active")
         return record
 
-    def press_shortcut_and_see_the_panel_out(self):
+    def press_shortcut(self):
         self.session.key(SHORTCUT)
+
+    def press_shortcut_and_see_the_panel_out(self):
+        self.press_shortcut()
         self.wait_for_panel_at(panel_at(100, 0))
 
     def test_the_shortcut_brings_the_panel_out_for_the_keyboard(self):
@@ -76,6 +81,7 @@ class ShortcutChecks:
         self.assertEqual(self.program.process_ids(), [self.program.process.pid])
 
     def click_window_of(self, record):
+        """Makes the window of the program that record is of active."""
         before = len(self.lines(record))
         self.click_window(self.title_of(record))
         self.wait_for_line(record, "active", after=before)
@@ -114,5 +120,50 @@ class OpenboxShortcutTest(X11ShortcutChecks, PanelSessionTest):
         self.session.run(["openbox", "--reconfigure"])
 
 
+class SwayShortcutTest(ShortcutChecks, SwaySessionTest):
+    """sway runs a bindsym's command as the account it runs as here, with
+    its own runtime directory: the panel runs as that account too, so that
+    the command finds the panel's socket there. The compositor lists no
+    layer surface: the panel is seen on screenshots of the top of the
+    output, above the other window, which floats below."""
+
+    TOP = Geometry(0, 0, SCREEN_WIDTH, PANEL_HEIGHT + 40)
+
+    def bind_shortcut(self, command):
+        self.session.swaymsg(f"bindsym Ctrl+Mod1+p exec {command}")
+        self.session.swaymsg('for_window [title="^other-"] floating enable')
+
+    def press_shortcut(self):
+        # wtype holds the modifiers while it types the key.
+        self.session.run(["wtype", "-s", "300", "-M", "ctrl", "-M", "alt", "-k", "p", "-m", "alt", "-m", "ctrl"])
+
+    def start_hidden(self, left):
+        self.program.write_position(left=left, top=HIDDEN_TOP)
+        for path in (self.program.directory, self.targets, *self.program.directory.iterdir(),
+                     *self.targets.iterdir()):
+            self.session.give_to_sway_user(path)
+        self.program.start(env={"XDG_RUNTIME_DIR": str(self.session.runtime)},
+                           prefix=self.session.as_sway_user([]))
+        self.wait_for_panel_at(panel_at(left, HIDDEN_TOP))
+
+    def wait_for_panel_at(self, geometry):
+        top = max(geometry.top, 0)
+        expected = Geometry(geometry.left, top, PANEL_WIDTH, geometry.top + geometry.height - top)
+        wait_for_reading(lambda: self.session.drawn_area(within=self.TOP), expected, 10, f"the panel at {expected}")
+
+    def click_window_of(self, record):
+        # Qt's window stays active while a layer surface has the keyboard
+        # (sway keeps the window activated): sway's tree tells the focus.
+        title = self.title_of(record)
+        self.click_window(title)
+        wait_until(lambda: (tree_node_named(self.session, title) or {}).get("focused"), 10,
+                   what=f"{title} focused")
+
+    def click_window(self, title):
+        wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")
+        self.session.swaymsg(f'[title="^{title}$"] resize set 300 200, move position 600 450')
+        self.session.click(750, 550)
+
+
 if __name__ == "__main__":
-    unittest.main()
+    main_isolated()
