@@ -2,6 +2,7 @@
 #include "shell/LanguageDecision.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
+#include "shell/PortalShortcut.h"
 #include "shell/QtTranslation.h"
 #include "shell/RestartScript.h"
 #include "shell/SingleInstance.h"
@@ -13,6 +14,7 @@
 #include "windowsystem/WindowSystemDecision.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -162,5 +164,10 @@ int main(int argc, char* argv[])
         QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
                          [&panel](const tolvane::shell::ShowRequest& request) { panel.comeForward(request); });
     panel.show();
+    // Registered once the panel is up: the portal is asked over D-Bus,
+    // through GIO, which the panel's first picture does not need.
+    tolvane::shell::PortalShortcut shortcut(
+        [&panel](const tolvane::shell::ShowRequest& request) { panel.comeForward(request); });
+    QTimer::singleShot(1000, &panel, [&shortcut] { shortcut.registerShortcut(); });
     return QApplication::exec();
 }

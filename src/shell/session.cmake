@@ -7,6 +7,7 @@ target_sources(tolvane_shell PRIVATE
   LanguageDecision.h LanguageDecision.cpp
   QtTranslation.h QtTranslation.cpp
   ShowRequest.h ShowRequest.cpp
+  PortalShortcut.h PortalShortcut.cpp
   SingleInstance.h SingleInstance.cpp)
 
 # The installed program finds its translations by this path from its folder.
