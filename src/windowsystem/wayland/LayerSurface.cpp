@@ -121,6 +121,10 @@ void LayerSurface::holdKeyboard(bool hold)
         return;
     held_ = hold;
     if (hold) {
+        // From none: some compositors (KWin) give the keyboard only to a
+        // surface that comes to want it, not to one that had it on demand.
+        if (keyboard_)
+            setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
         setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
         return;
     }
