@@ -2,6 +2,7 @@
 #include "shell/LanguageDecision.h"
 #include "shell/LinuxPlatform.h"
 #include "shell/Paths.h"
+#include "shell/PortalShortcut.h"
 #include "shell/QtTranslation.h"
 #include "shell/RestartScript.h"
 #include "shell/SingleInstance.h"
@@ -13,6 +14,7 @@
 #include "windowsystem/WindowSystemDecision.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -35,9 +37,15 @@ bool asksForHelp(int argc, char* argv[])
 QString helpText(const tolvane::shell::DataLocation& location, const tolvane::shell::LanguageDecision& language)
 {
     QString text = QStringLiteral(
-        "usage: tolvane [--help]\n"
+        "usage: tolvane [--show] [--help]\n"
         "\n"
-        "Starts the Tolvane launcher panel. The panel reads and writes two files:\n"
+        "Starts the Tolvane launcher panel. Where a panel runs on the same files,\n"
+        "a start brings that panel out instead, with the keyboard on the first\n"
+        "button of its tab: keys 1 to 8 start the tab's items, Escape gives the\n"
+        "keyboard back. --show says so in a desktop's shortcut settings; a plain\n"
+        "start does the same.\n"
+        "\n"
+        "The panel reads and writes two files:\n"
         "  config.ini  the catalogue, one [category] section per tab\n"
         "  temp.ini    the panel's position\n"
         "\n"
@@ -78,7 +86,7 @@ struct PanelClaim {
     std::optional<int> endWith;  // set when this process is to end at once
 };
 
-PanelClaim claimThePanel(const QString& dataDirectory)
+PanelClaim claimThePanel(const QString& dataDirectory, const tolvane::shell::ShowRequest& request)
 {
     using tolvane::shell::SingleInstance;
     std::unique_ptr<SingleInstance> guard;
@@ -88,7 +96,7 @@ PanelClaim claimThePanel(const QString& dataDirectory)
         std::fprintf(stderr, "tolvane: cannot keep to one panel: %s\n", e.what());
         return {};
     }
-    switch (guard->claim()) {
+    switch (guard->claim(request)) {
     case SingleInstance::Claim::Granted:
         return {std::move(guard), std::nullopt};
     case SingleInstance::Claim::HandedOver:
@@ -113,6 +121,10 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    // The ids this start came with, for a running panel to take the keyboard
+    // by; read before Qt takes the startup id for a first window of its own.
+    const tolvane::shell::ShowRequest showRequest{qEnvironmentVariable("DESKTOP_STARTUP_ID"),
+                                                  qEnvironmentVariable("XDG_ACTIVATION_TOKEN")};
     const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
@@ -125,7 +137,7 @@ int main(int argc, char* argv[])
     qunsetenv("XDG_ACTIVATION_TOKEN");
     tolvane::shell::installTranslations(application, tolvane::shell::sessionLanguage());
     const tolvane::shell::DataLocation location = tolvane::shell::currentDataLocation();
-    const PanelClaim claim = claimThePanel(location.directory);
+    const PanelClaim claim = claimThePanel(location.directory, showRequest);
     if (claim.endWith)
         return *claim.endWith;
 
@@ -150,7 +162,12 @@ int main(int argc, char* argv[])
                                    &tolvane::shell::tempDirectory});
     if (claim.guard)
         QObject::connect(claim.guard.get(), &tolvane::shell::SingleInstance::comeForwardRequested, &panel,
-                         [&panel] { panel.comeForward(); });
+                         [&panel](const tolvane::shell::ShowRequest& request) { panel.comeForward(request); });
     panel.show();
+    // Registered once the panel is up: the portal is asked over D-Bus,
+    // through GIO, which the panel's first picture does not need.
+    tolvane::shell::PortalShortcut shortcut(
+        [&panel](const tolvane::shell::ShowRequest& request) { panel.comeForward(request); });
+    QTimer::singleShot(1000, &panel, [&shortcut] { shortcut.registerShortcut(); });
     return QApplication::exec();
 }

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>tolvane::shell::PortalShortcut</name>
+    <message>
+        <source>Show the panel</source>
+        <translation>Show the panel</translation>
+    </message>
+</context>
+<context>
     <name>tolvane::ui::ApplicationPicker</name>
     <message>
         <source>选择程序</source>

@@ -26,7 +26,7 @@ std::optional<Point> toGlobal(const std::optional<Point>& inFrame, const ScreenF
 
 TickResult DockingMachine::revealTick(const DockingInput& input)
 {
-    return reveal(input, input.pointerOverPanel);
+    return reveal(input, input.pointerOverPanel || input.keyboardInUse);
 }
 
 TickResult DockingMachine::comeForward(const DockingInput& input)
@@ -54,7 +54,7 @@ TickResult DockingMachine::hideTick(const DockingInput& input)
 
 TickResult DockingMachine::outcome(const DockingInput& input, std::optional<Point> moveTo) const
 {
-    if (input.pointerOverPanel || input.held)
+    if (input.pointerOverPanel || input.held || input.keyboardInUse)
         return {moveTo, false};
     // Judged where the panel stands once the move is made.
     PanelGeometry after = input.panel;

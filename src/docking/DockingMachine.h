@@ -19,6 +19,10 @@ struct DockingInput {
     // The user holds the panel (its title strip): the hand places it, and
     // the rules take over again at the first tick after the release.
     bool held;
+    // The panel was brought out for the keyboard and is worked from it: it
+    // stays out as while the pointer is over it, and hides again by the
+    // rules once it is let go.
+    bool keyboardInUse = false;
 };
 
 struct TickResult {

@@ -39,7 +39,10 @@ const Gio* load()
         && resolveSymbol(library, "g_file_get_uri", api.file_get_uri)
         && resolveSymbol(library, "g_bus_get_sync", api.bus_get_sync)
         && resolveSymbol(library, "g_dbus_connection_call", api.dbus_connection_call)
-        && resolveSymbol(library, "g_dbus_connection_call_finish", api.dbus_connection_call_finish);
+        && resolveSymbol(library, "g_dbus_connection_call_finish", api.dbus_connection_call_finish)
+        && resolveSymbol(library, "g_dbus_connection_get_unique_name", api.dbus_connection_get_unique_name)
+        && resolveSymbol(library, "g_dbus_connection_signal_subscribe", api.dbus_connection_signal_subscribe)
+        && resolveSymbol(library, "g_dbus_connection_signal_unsubscribe", api.dbus_connection_signal_unsubscribe);
     if (!complete) {
         qCWarning(lcShell).noquote() << "GIO lacks an entry point:" << dlerror();
         return nullptr;

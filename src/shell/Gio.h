@@ -32,6 +32,9 @@ struct Gio {
     decltype(&::g_bus_get_sync) bus_get_sync;
     decltype(&::g_dbus_connection_call) dbus_connection_call;
     decltype(&::g_dbus_connection_call_finish) dbus_connection_call_finish;
+    decltype(&::g_dbus_connection_get_unique_name) dbus_connection_get_unique_name;
+    decltype(&::g_dbus_connection_signal_subscribe) dbus_connection_signal_subscribe;
+    decltype(&::g_dbus_connection_signal_unsubscribe) dbus_connection_signal_unsubscribe;
 };
 
 // The libraries, loaded once; nullptr when they cannot be loaded (logged).

@@ -1,6 +1,7 @@
 #include "shell/SingleInstance.h"
 
 #include "shell/Log.h"
+#include "shell/ShowRequest.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -23,7 +24,6 @@ namespace tolvane::shell {
 
 namespace {
 
-const QByteArray kComeForward = "come-forward\n";
 const QByteArray kDone = "done\n";
 
 // How long either side waits for the other's line.
@@ -43,22 +43,23 @@ std::optional<sockaddr_un> addressOf(const QString& path)
     return address;
 }
 
-// Waits for a line from fd and tells whether it is `expected`.
-bool receive(int fd, const QByteArray& expected)
+// Waits for a line from fd, newline included, of at most `limit` bytes;
+// what came when the line is longer, or does not end in time.
+QByteArray receiveLine(int fd, qsizetype limit)
 {
     QByteArray received;
     const QDeadlineTimer deadline(kAnswerMs);
-    while (received.size() < expected.size()) {
+    while (!received.contains('\n') && received.size() <= limit) {
         pollfd waiting{fd, POLLIN, 0};
         if (::poll(&waiting, 1, static_cast<int>(deadline.remainingTime())) <= 0)
-            return false;
-        char buffer[64];
+            break;
+        char buffer[128];
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count <= 0)
-            return false;
+            break;
         received.append(buffer, count);
     }
-    return received == expected;
+    return received;
 }
 
 bool send(int fd, const QByteArray& line)
@@ -93,7 +94,7 @@ SingleInstance::~SingleInstance()
     stopServing();
 }
 
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
+SingleInstance::Claim SingleInstance::claim(const ShowRequest& request, std::chrono::milliseconds patience)
 {
     const QDeadlineTimer deadline(patience);
     for (;;) {
@@ -101,7 +102,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
             serve();
             return Claim::Granted;
         }
-        if (askRunningPanel())
+        if (askRunningPanel(request))
             return Claim::HandedOver;
         if (deadline.hasExpired())
             return Claim::Busy;
@@ -109,7 +110,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
     }
 }
 
-bool SingleInstance::askRunningPanel() const
+bool SingleInstance::askRunningPanel(const ShowRequest& request) const
 {
     const std::optional<sockaddr_un> address = addressOf(serverName_);
     if (!address)
@@ -118,7 +119,7 @@ bool SingleInstance::askRunningPanel() const
     if (fd < 0)
         return false;
     const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0
-                          && send(fd, kComeForward) && receive(fd, kDone);
+                          && send(fd, encodeShowRequest(request)) && receiveLine(fd, kDone.size()) == kDone;
     ::close(fd);
     return answered;
 }
@@ -168,10 +169,15 @@ void SingleInstance::answer()
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             return;
-        const bool asked = receive(client, kComeForward) && send(client, kDone);
+        const QByteArray line = receiveLine(client, kMaxShowRequestBytes);
+        const std::optional<ShowRequest> request = decodeShowRequest(line);
+        const bool asked = request && send(client, kDone);
         ::close(client);
+        if (!request)
+            qCWarning(lcShell, "A start handed over a request out of form (%lld bytes); the panel ignores it.",
+                      static_cast<long long>(line.size()));
         if (asked)
-            Q_EMIT comeForwardRequested();
+            Q_EMIT comeForwardRequested(*request);
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/ShowRequest.h"
+
 #include <QLockFile>
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +21,8 @@ QString instanceKey(const QString& dataDirectory);
 // One panel per directory of config.ini and temp.ini. The first start holds
 // a lock file in the user's private runtime directory and listens on a
 // Unix-domain socket beside it; a later start on the same files asks that
-// panel to come forward and ends. A panel that is ending (its event loop has stopped, as in a
+// panel to come forward, handing it the ids its desktop gave it
+// (ShowRequest.h), and ends. A panel that is ending (its event loop has stopped, as in a
 // restart) no longer answers, and a start meanwhile waits for it to end and
 // then takes its place, so the restart cycle is never turned away.
 //
@@ -38,19 +42,20 @@ public:
     SingleInstance(const QString& runtimeDirectory, const QString& dataDirectory);
     ~SingleInstance() override;
 
-    // Tries for the lock, or an answer from its holder, until `patience` has
-    // passed.
-    Claim claim(std::chrono::milliseconds patience = std::chrono::seconds(10));
+    // Tries for the lock, or an answer from its holder, to whom `request` is
+    // handed, until `patience` has passed.
+    Claim claim(const ShowRequest& request, std::chrono::milliseconds patience = std::chrono::seconds(10));
 
     QString lockFileName() const { return lockFileName_; }
     QString serverName() const { return serverName_; }
 
 Q_SIGNALS:
-    // Another start asked the panel to come forward.
-    void comeForwardRequested();
+    // Another start asked the panel to come forward. A request out of form
+    // is logged and not answered.
+    void comeForwardRequested(const tolvane::shell::ShowRequest& request);
 
 private:
-    bool askRunningPanel() const;
+    bool askRunningPanel(const ShowRequest& request) const;
     void serve();
     void answer();
     void stopServing();

@@ -6,6 +6,8 @@ target_sources(tolvane_shell PRIVATE
   RestartScript.h RestartScript.cpp
   LanguageDecision.h LanguageDecision.cpp
   QtTranslation.h QtTranslation.cpp
+  ShowRequest.h ShowRequest.cpp
+  PortalShortcut.h PortalShortcut.cpp
   SingleInstance.h SingleInstance.cpp)
 
 # The installed program finds its translations by this path from its folder.

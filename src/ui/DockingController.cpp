@@ -59,7 +59,8 @@ docking::DockingInput DockingController::input(bool pointerOver) const
     return {windowSystem_.screenLayout(),
             {outer.left(), outer.top(), outer.width(), outer.height()},
             pointerOver,
-            titleStrip_.isDragging()};
+            titleStrip_.isDragging(),
+            keyboardInUse_};
 }
 
 void DockingController::revealTick()
@@ -75,6 +76,12 @@ void DockingController::hideTick()
 void DockingController::comeForward()
 {
     apply(machine_.comeForward(input(pointerOverPanel())));
+    wake();
+}
+
+void DockingController::setKeyboardInUse(bool inUse)
+{
+    keyboardInUse_ = inUse;
     wake();
 }
 

@@ -39,6 +39,9 @@ public:
     // Revealed as if the pointer had come to the panel; the ticks hide it
     // again once the pointer stays away.
     void comeForward();
+    // While the panel is worked from the keyboard after coming forward, it
+    // stays out as while the pointer is over it.
+    void setKeyboardInUse(bool inUse);
 
     bool pointerOverPanel();
     // The Name of the program's top-level window under a point, or empty.
@@ -64,6 +67,7 @@ private:
     windowsystem::WindowSystem& windowSystem_;
     PointerAnswer* pointer_;
     docking::DockingMachine machine_;
+    bool keyboardInUse_ = false;
 };
 
 }  // namespace tolvane::ui

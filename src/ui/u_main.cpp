@@ -11,6 +11,7 @@
 #include "ui/DockingController.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/FixedDialog.h"
+#include "ui/KeyboardUse.h"
 #include "ui/LaunchButton.h"
 #include "ui/Log.h"
 #include "ui/MultiRowTabWidget.h"
@@ -77,6 +78,7 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& wi
     Timer2.start(500);
     Timer3.start(5000);
     docking_ = new DockingController(this, *titleStrip, Timer1, Timer2, windowSystem_);
+    keyboardUse_ = new KeyboardUse(this, *PageControl1, *docking_, windowSystem_);
 
     guarded(platform_, [this] { FormCreate(); });
 }
@@ -277,6 +279,17 @@ void Tfrm_panel::keyPressEvent(QKeyEvent* event)
         switchCategoryByKey(step);
         return;
     }
+    if (event->key() == Qt::Key_Escape && keyboardUse_->inUse()) {
+        keyboardUse_->end(windowsystem::KeyboardReturn::ToPrevious);
+        return;
+    }
+    // 1 to 8 start the showing tab's items, on the main keys or the keypad.
+    if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_8
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (LaunchButton* button = showingButton(event->key() - Qt::Key_1))
+            button->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -341,6 +354,18 @@ LaunchButton* Tfrm_panel::addLaunchButton(QWidget* page, const QString& caption)
     connect(button, &LaunchButton::moveRequested, this,
             [this, button](int toIndex) { guarded(platform_, [&] { LaunchButtonMove(button, toIndex); }); });
     return button;
+}
+
+LaunchButton* Tfrm_panel::showingButton(int index) const
+{
+    const QWidget* page = PageControl1->page(PageControl1->currentIndex());
+    if (page == nullptr)
+        return nullptr;
+    QList<LaunchButton*> buttons;
+    for (int i = 0; i < page->layout()->count(); ++i)
+        if (auto* button = qobject_cast<LaunchButton*>(page->layout()->itemAt(i)->widget()))
+            buttons << button;
+    return buttons.value(index);
 }
 
 QIcon Tfrm_panel::IconForTarget(const QString& target)
@@ -433,6 +458,8 @@ void Tfrm_panel::LaunchButtonClick(LaunchButton* button)
     // an empty target is still handed on.
     const std::optional<QString> category = currentCategory();
     platform_.openTarget(category ? PanelCatalogue->target(*category, button->text()) : QString());
+    // The program started takes the keyboard, by the launch's id or token.
+    keyboardUse_->end(windowsystem::KeyboardReturn::ToLaunched);
 }
 
 void Tfrm_panel::LaunchButtonMouseMove(LaunchButton* button)
@@ -584,12 +611,12 @@ void Tfrm_panel::Timer2Timer()
     docking_->hideTick();
 }
 
-void Tfrm_panel::comeForward()
+void Tfrm_panel::comeForward(const shell::ShowRequest& request)
 {
     showNormal();
     docking_->comeForward();
     raise();
-    activateWindow();
+    keyboardUse_->begin({request.startupId, request.activationToken});
 }
 
 // ---- announcements ----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "shell/Platform.h"
 #include "shell/RestartScript.h"
+#include "shell/ShowRequest.h"
 #include "windowsystem/WindowSystem.h"
 
 #include <QIcon>
@@ -28,6 +29,7 @@ class AnnouncementFeed;
 namespace tolvane::ui {
 
 class DockingController;
+class KeyboardUse;
 class LaunchButton;
 class MultiRowTabWidget;
 class PanelStatusBar;
@@ -136,8 +138,11 @@ public:
     QString GetTempDirectory();
 
     // Shows the panel above the other windows, revealed when it hides at an
-    // edge (as the pointer would reveal it), for a second start of the program.
-    void comeForward();
+    // edge (as the pointer would reveal it), for a later start of the program,
+    // and gives it the keyboard with the ids that start came with
+    // (KeyboardUse.h).
+    void comeForward(const shell::ShowRequest& request = {});
+    KeyboardUse* keyboardUse() const { return keyboardUse_; }
 
     // Opens PopupMenu1 for a launch button's item, or for no item (nullptr).
     void showPopupMenu(const QPoint& globalPosition, LaunchButton* item);
@@ -168,6 +173,8 @@ private:
     // Takes the announcements of a fetch that has ended since the last tick.
     void receiveFinishedFetch();
     LaunchButton* addLaunchButton(QWidget* page, const QString& caption);
+    // The launch button at a place (from 0) of the showing tab, or null.
+    LaunchButton* showingButton(int index) const;
 
     shell::Platform& platform_;
     windowsystem::WindowSystem& windowSystem_;
@@ -178,6 +185,7 @@ private:
     bool shownOnce_ = false;
     bool startupFinishRequested_ = false;
     DockingController* docking_ = nullptr;
+    KeyboardUse* keyboardUse_ = nullptr;
 };
 
 }  // namespace tolvane::ui

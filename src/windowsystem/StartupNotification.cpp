@@ -24,6 +24,19 @@ QString startupId(qint64 processId, int launchNumber, quint32 userTime)
     return QStringLiteral("tolvane-%1-%2_TIME%3").arg(processId).arg(launchNumber).arg(userTime);
 }
 
+std::optional<quint32> startupIdTime(const QString& id)
+{
+    const qsizetype at = id.lastIndexOf(QLatin1String("_TIME"));
+    if (at < 0)
+        return std::nullopt;
+    const QStringView digits = QStringView(id).sliced(at + 5);
+    bool ok = false;
+    const quint32 time = digits.toUInt(&ok);
+    if (!ok || digits.isEmpty() || !digits.front().isDigit())
+        return std::nullopt;
+    return time;
+}
+
 QByteArray startupMessage(const QByteArray& kind, const QList<QPair<QByteArray, QString>>& keys)
 {
     QByteArray message = kind + ':';

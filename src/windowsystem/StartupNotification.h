@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 // The texts of freedesktop.org's startup-notification protocol, by which a
 // launcher tells an X11 window manager that a program is starting: the
 // desktop shows feedback and lets the program's first window come forward
@@ -15,6 +17,10 @@ namespace tolvane::windowsystem {
 // the X server time of the user's input that asked for the launch, which
 // the window manager weighs against the time of the user's last input.
 QString startupId(qint64 processId, int launchNumber, quint32 userTime);
+
+// The X server time at the end of a startup id ("..._TIME1234"), where it
+// has one: the time of the user's input that started the program.
+std::optional<quint32> startupIdTime(const QString& id);
 
 // One message: its kind ("new", "change", "remove"), then KEY=value pairs.
 // A value's spaces, double quotes and backslashes are each escaped with a

@@ -27,6 +27,21 @@ struct PointerTraits {
     bool enterNeedsMotion = false;
 };
 
+// The ids a desktop gave the command that asked the panel to come forward
+// for the keyboard (a shortcut's command): an X11 startup-notification id,
+// a Wayland activation token; either may be empty.
+struct KeyboardRequest {
+    QString startupId;
+    QString activationToken;
+};
+
+// Why the panel gives back the keyboard it took for a request.
+enum class KeyboardReturn {
+    ToPrevious,  // the user is done with it: the window that had it before gets it again
+    ToLaunched,  // the panel started a program, whose window takes it
+    Taken,       // it has gone elsewhere already
+};
+
 // Every call the panel makes on the window system: the panel's window type,
 // its position, the keyboard on a press, the pointer, the screens and the
 // launch feedback of what the panel starts (shell/LaunchFeedback.h). One
@@ -57,6 +72,13 @@ public:
     // so that the keyboard reaches it also where the window manager gives a
     // panel no focus on a click. The timestamp is the press event's.
     virtual void activateOnPress(QWidget* window, unsigned long timestamp) = 0;
+
+    // Brings the panel forward with the keyboard, as far as the window system
+    // lets a program take it with the ids in `request`; the panel keeps it
+    // until giveBackKeyboard, or until the user takes it elsewhere.
+    virtual void takeKeyboard(QWidget* panel, const KeyboardRequest& request) = 0;
+    // Ends what takeKeyboard began.
+    virtual void giveBackKeyboard(QWidget* panel, KeyboardReturn why) = 0;
 
     // The pointer's position, if it can be read (see PointerTraits).
     virtual std::optional<QPoint> cursorPos() = 0;

@@ -74,14 +74,15 @@ class Program:
     def catalogue(self):
         return read_ini(self.catalogue_file)
 
-    def start(self, cwd=None, env=None):
+    def start(self, cwd=None, env=None, prefix=()):
         """Starts the program in cwd, by default its own directory, with the
-        session's environment and the variables of env."""
+        session's environment and the variables of env, through the command
+        prefix where one is given."""
         if self.process is not None and self.process.poll() is None:
             raise RuntimeError("program already running")
         with open(self._log_path, "wb") as log:
             self.process = start_group(
-                [str(self.executable)], cwd=cwd or self.directory, env=dict(self.session.env, **(env or {})),
+                [*prefix, str(self.executable)], cwd=cwd or self.directory, env=dict(self.session.env, **(env or {})),
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         return self
 

@@ -89,6 +89,7 @@ class SwaySession(XSession):
         subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
                         self._user], check=True, capture_output=True)
         runtime = self.root / "sway-runtime"
+        self.runtime = runtime
         runtime.mkdir(mode=0o700)
         shutil.chown(runtime, user=self._user)
         config = self.root / "sway.config"
@@ -217,6 +218,13 @@ class SwaySession(XSession):
         if self._user is not None:
             subprocess.run(["userdel", self._user], capture_output=True)
             self._user = None
+
+    def as_sway_user(self, argv):
+        """argv run as the account sway runs as, as sway runs a command."""
+        return ["setpriv", f"--reuid={self._user}", f"--regid={self._user}", "--clear-groups", *argv]
+
+    def give_to_sway_user(self, path):
+        shutil.chown(path, user=self._user, group=self._user)
 
     def swaymsg(self, *arguments, message_type=None):
         argv = ["swaymsg"] + (["-t", message_type] if message_type else []) + list(arguments)

@@ -42,9 +42,11 @@ class SinglePanelChecks:
         with TopEdgeSampler(self.session, window) as tops:
             self.assertEqual(self.second_start(cwd=elsewhere), (0, ""))
         self.assertFalse((elsewhere / "mirttemp.bat").exists())
-        # Revealed at the top edge as the pointer would reveal it; the
-        # pointer is away, so the docking rules hide it again afterwards.
+        # Revealed at the top edge as the pointer would reveal it, with the
+        # keyboard; once Escape gives that back, the pointer is away, so the
+        # docking rules hide it again.
         wait_until(lambda: 0 in tops(), 5, what="panel revealed")
+        self.session.key("Escape")
         self.session.wait_for_geometry(window, panel_at(100, HIDDEN_TOP))
         self.assertEqual(self.program.process.pid, first_pid)
         self.assert_single_panel()

@@ -57,4 +57,12 @@ QString ActivationTokens::request(const QString& applicationId, wl_surface* surf
     return answer.token;
 }
 
+void ActivationTokens::activate(const QString& token, wl_surface* surface) const
+{
+    if (connection_.activation() == nullptr || token.isEmpty() || surface == nullptr)
+        return;
+    xdg_activation_v1_activate(connection_.activation(), token.toUtf8().constData(), surface);
+    connection_.flush();
+}
+
 }  // namespace tolvane::windowsystem::wayland

@@ -29,6 +29,11 @@ public:
     // answer within kWaitLimit: the program is started all the same.
     QString request(const QString& applicationId, wl_surface* surface) const;
 
+    // Asks the compositor to activate a surface of the panel's with a token
+    // a desktop gave the start that asked the panel forward; the compositor
+    // judges the token. Does nothing where it offers no activation.
+    void activate(const QString& token, wl_surface* surface) const;
+
 private:
     const Connection& connection_;
 };

@@ -103,24 +103,45 @@ void LayerSurface::place(const LayerPlacement& placement)
 void LayerSurface::takeKeyboard(bool take)
 {
     keyboardWanted_ = take;
-    if (holdKeyboardUntilShown_ && !shown_)
-        return;
-    setKeyboardInteractivity(take);
+    updateKeyboard();
 }
 
-void LayerSurface::setKeyboardInteractivity(bool take)
+void LayerSurface::holdKeyboard(bool hold)
 {
-    if (layerSurface_ == nullptr || take == keyboard_)
+    if (layerSurface_ == nullptr || hold == held_)
         return;
-    if (zwlr_layer_surface_v1_get_version(layerSurface_) < ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND) {
+    held_ = hold;
+    // Through none either way: some compositors (KWin) give the keyboard
+    // only to a surface that comes to want it, not to one that had it on
+    // demand, and give it back to the window that had it only when the
+    // surface stops wanting it.
+    setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (hold)
+        setKeyboardInteractivity(ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    else
+        updateKeyboard();
+}
+
+void LayerSurface::updateKeyboard()
+{
+    if (layerSurface_ == nullptr || held_ || (holdKeyboardUntilShown_ && !shown_))
+        return;
+    if (keyboardWanted_
+        && zwlr_layer_surface_v1_get_version(layerSurface_) < ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND) {
         qCWarning(lcWindowSystem,
                   "The compositor's layer shell gives a panel no keyboard on demand: keys stay elsewhere");
         return;
     }
-    keyboard_ = take;
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
-                                                     take ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
-                                                          : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    setKeyboardInteractivity(keyboardWanted_ ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+                                             : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+}
+
+void LayerSurface::setKeyboardInteractivity(std::uint32_t interactivity)
+{
+    if (interactivity == interactivity_)
+        return;
+    interactivity_ = interactivity;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, interactivity);
     wl_surface_commit(surface_);
     connection_.flush();
 }
@@ -145,7 +166,7 @@ bool LayerSurface::eventFilter(QObject* watched, QEvent* event)
         shown_ = true;
         if (holdKeyboardUntilShown_)
             QMetaObject::invokeMethod(
-                this, [this] { setKeyboardInteractivity(keyboardWanted_); }, Qt::QueuedConnection);
+                this, [this] { updateKeyboard(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -55,6 +55,11 @@ public:
     // picture, for compositors (sway from 1.9) that give it to an on-demand
     // surface as it maps: until then takeKeyboard only records the wish.
     void holdKeyboardUntilShown() { holdKeyboardUntilShown_ = true; }
+    // While held the surface has the keyboard exclusively, as the compositor
+    // gives it at once, whatever takeKeyboard asks meanwhile; once let go it
+    // has none for a moment, so that the compositor gives the keyboard back
+    // to the window that had it, and then as takeKeyboard last asked.
+    void holdKeyboard(bool hold);
 
     zwlr_layer_surface_v1* handle() const { return layerSurface_; }
 
@@ -63,7 +68,9 @@ protected:
 
 private:
     void setPlacement(const LayerPlacement& placement);
-    void setKeyboardInteractivity(bool take);
+    // Tells the compositor the interactivity that the wishes above make.
+    void updateKeyboard();
+    void setKeyboardInteractivity(std::uint32_t interactivity);
     void release();
 
     static void onConfigure(void* data, zwlr_layer_surface_v1* layerSurface, std::uint32_t serial, std::uint32_t width,
@@ -77,11 +84,13 @@ private:
     std::function<void()> closed_;
     bool configured_ = false;
     bool closedByCompositor_ = false;
-    // The interactivity the compositor was told, and the one asked for.
-    bool keyboard_ = false;
+    // What takeKeyboard last asked, whether the keyboard is held, and the
+    // interactivity the compositor was last told.
     bool keyboardWanted_ = false;
+    bool held_ = false;
     bool holdKeyboardUntilShown_ = false;
     bool shown_ = false;
+    std::uint32_t interactivity_ = 0;
 };
 
 }  // namespace tolvane::windowsystem::wayland

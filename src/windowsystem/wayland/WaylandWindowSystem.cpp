@@ -256,6 +256,22 @@ void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
         panelSurface_->takeKeyboard(true);
 }
 
+void WaylandWindowSystem::takeKeyboard(QWidget* panel, const KeyboardRequest& request)
+{
+    if (panelSurface_ == nullptr || panel != panel_)
+        return;
+    panelSurface_->holdKeyboard(true);
+    activationTokens_->activate(request.activationToken, Connection::surfaceOf(panel->windowHandle()));
+}
+
+void WaylandWindowSystem::giveBackKeyboard(QWidget* panel, KeyboardReturn)
+{
+    // Let go, the compositor gives the keyboard to the window that had it,
+    // and a program just started takes it by its token.
+    if (panelSurface_ != nullptr && panel == panel_)
+        panelSurface_->holdKeyboard(false);
+}
+
 void WaylandWindowSystem::pointerLeft(const QWindow* window)
 {
     if (panel_ != nullptr && panelSurface_ != nullptr && window == panel_->windowHandle())

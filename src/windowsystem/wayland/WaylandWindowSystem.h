@@ -50,6 +50,11 @@ public:
     void movePanel(QWidget* panel, QPoint position) override;
     QPoint panelPosition(const QWidget* panel) override;
     void activateOnPress(QWidget* window, unsigned long timestamp) override;
+    // For a request the panel's surface holds the keyboard exclusively (so
+    // that the compositor gives it at once, without a click), and the token
+    // goes to the compositor with an activation request.
+    void takeKeyboard(QWidget* panel, const KeyboardRequest& request) override;
+    void giveBackKeyboard(QWidget* panel, KeyboardReturn why) override;
     std::optional<QPoint> cursorPos() override;
     PointerTraits pointerTraits() const override;
     QWidget* topLevelAt(QPoint point) override;

@@ -84,6 +84,11 @@ QString X11StartupNotifier::beginLaunch(const shell::LaunchDescription& program)
 
 void X11StartupNotifier::launchFailed(const QString& id)
 {
+    end(id);
+}
+
+void X11StartupNotifier::end(const QString& id)
+{
     if (ready())
         send(startupMessage("remove", {{"ID", id}}));
 }

@@ -31,6 +31,9 @@ public:
 
     QString beginLaunch(const shell::LaunchDescription& program) override;
     void launchFailed(const QString& id) override;
+    // Ends a sequence: one of the panel's own, or one a desktop began for a
+    // start that handed its request to this panel.
+    void end(const QString& id);
 
 private:
     // False when the X server cannot take startup notification.

@@ -2,6 +2,7 @@
 
 #include "windowsystem/Log.h"
 #include "windowsystem/ScreenLayout.h"
+#include "windowsystem/StartupNotification.h"
 #include "windowsystem/x11/WindowManagerTraits.h"
 #include "windowsystem/x11/XcbAtom.h"
 
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformscreen.h>
 
 #include <xcb/xcb.h>
@@ -23,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvane::windowsystem {
@@ -150,6 +153,51 @@ WindowManagerTraits readWindowManagerTraits(xcb_connection_t* connection)
     return traits;
 }
 
+// The X server's time now, which Qt asks of the server; 0 (CurrentTime)
+// where it cannot.
+uint32_t serverTime()
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (native == nullptr || screen == nullptr)
+        return 0;
+    return static_cast<uint32_t>(
+        reinterpret_cast<quintptr>(native->nativeResourceForScreen(QByteArrayLiteral("gettimestamp"), screen)));
+}
+
+// Asks the window manager to make a window active, as a pager or another
+// tool of the user's does: window managers weigh such a request as the
+// user's own. Throws std::runtime_error when the server does not answer.
+void requestActivation(xcb_connection_t* connection, xcb_window_t window, uint32_t timestamp)
+{
+    constexpr uint32_t sourceIsUserTool = 2;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = sourceIsUserTool;
+    message.data.data32[1] = timestamp;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_send_event(connection, false, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// The window the window manager says is active; 0 for none.
+xcb_window_t activeWindow(xcb_connection_t* connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto reply = owned(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, false, root, internAtom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t))
+        return 0;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
 }  // namespace
 
 X11WindowSystem::X11WindowSystem()
@@ -211,25 +259,49 @@ void X11WindowSystem::activateOnPress(QWidget* window, unsigned long timestamp)
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || window->windowHandle() == nullptr)
         return;
-    constexpr uint32_t sourceIsUserTool = 2;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
     try {
-        message.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+        requestActivation(connection, static_cast<xcb_window_t>(window->winId()), static_cast<uint32_t>(timestamp));
     } catch (const std::runtime_error& error) {
         // Called from input handling, where the window simply stays inactive.
         qCWarning(lcWindowSystem, "Cannot ask for the keyboard: %s", error.what());
+    }
+}
+
+void X11WindowSystem::takeKeyboard(QWidget* panel, const KeyboardRequest& request)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || panel->windowHandle() == nullptr)
+        return;
+    const auto window = static_cast<xcb_window_t>(panel->winId());
+    try {
+        const xcb_window_t active = activeWindow(connection);
+        if (active != window)
+            keyboardWasWith_ = active;
+        requestActivation(connection, window, startupIdTime(request.startupId).value_or(serverTime()));
+    } catch (const std::runtime_error& error) {
+        qCWarning(lcWindowSystem, "Cannot take the keyboard: %s", error.what());
+    }
+    // The desktop's launch feedback for the start that asked ends here: that
+    // start shows no window of its own.
+    if (!request.startupId.isEmpty())
+        startupNotifier_.end(request.startupId);
+}
+
+void X11WindowSystem::giveBackKeyboard(QWidget*, KeyboardReturn why)
+{
+    const xcb_window_t previous = std::exchange(keyboardWasWith_, 0);
+    xcb_connection_t* connection = x11Connection();
+    if (why != KeyboardReturn::ToPrevious || connection == nullptr)
+        return;
+    if (previous == 0) {
+        qCInfo(lcWindowSystem, "No window was active before the panel took the keyboard: the panel keeps it");
         return;
     }
-    message.data.data32[0] = sourceIsUserTool;
-    message.data.data32[1] = static_cast<uint32_t>(timestamp);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_send_event(connection, false, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    try {
+        requestActivation(connection, previous, serverTime());
+    } catch (const std::runtime_error& error) {
+        qCWarning(lcWindowSystem, "Cannot give the keyboard back: %s", error.what());
+    }
 }
 
 std::optional<QPoint> X11WindowSystem::cursorPos()

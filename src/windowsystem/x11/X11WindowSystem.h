@@ -31,6 +31,11 @@ public:
     // _NET_ACTIVE_WINDOW as a pager or tool would send it: some window
     // managers (KWin) give a dock window the keyboard on no other request.
     void activateOnPress(QWidget* window, unsigned long timestamp) override;
+    // _NET_ACTIVE_WINDOW as a pager sends it, at the time in the startup id
+    // or else the server's time now, and the id's launch feedback ended; the
+    // window that was active is kept to be made active again.
+    void takeKeyboard(QWidget* panel, const KeyboardRequest& request) override;
+    void giveBackKeyboard(QWidget* panel, KeyboardReturn why) override;
     // nullopt when there is no screen to read the cursor on.
     std::optional<QPoint> cursorPos() override;
     PointerTraits pointerTraits() const override;
@@ -45,6 +50,8 @@ public:
 private:
     bool xwayland_;
     WindowManagerTraits windowManager_;
+    // The window that was active when the panel took the keyboard.
+    unsigned int keyboardWasWith_ = 0;
     X11StartupNotifier startupNotifier_;
 };
 

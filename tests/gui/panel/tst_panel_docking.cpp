@@ -2,6 +2,7 @@
 #include "QtTestMain.h"
 
 #include "shell/Autostart.h"
+#include "ui/KeyboardUse.h"
 #include "ui/LaunchButton.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/PanelStatusBar.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 using tolvane::testing::PanelFixture;
 using tolvane::ui::LaunchButton;
 using namespace tolvane::testing::panel;
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void enterNeedsMotionWhereTheWindowSystemSaysSo();
     void dragOverTheStripRevealsAHiddenPanel();
     void withoutCrossingsAMovingReadingCountsAndTheTimersPoll();
+    void comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsewhere();
 };
 
 void PanelDockingTest::dockedPanelHidesAndComesBack()
@@ -299,6 +303,89 @@ void PanelDockingTest::withoutCrossingsAMovingReadingCountsAndTheTimersPoll()
 int main(int argc, char* argv[])
 {
     return tolvane::testing::runWithPrivateHome<PanelDockingTest>(argc, argv);
+}
+
+// A later start's request brings the hidden panel out with the keyboard on
+// the showing tab's first button, framed; it stays out until Escape, a
+// launch or the keyboard going elsewhere, and then hides by the rules.
+void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsewhere()
+{
+    PanelFixture fixture(
+        "[A]\r\nOne=/usr/bin/one\r\nTwo=/usr/bin/two\r\nThree=/usr/bin/three\r\n"
+        "[B]\r\nFour=/usr/bin/four\r\n",
+        "[form]\r\nleft=100\r\ntop=0\r\n");
+    auto& panel = fixture.panel();
+    QVERIFY(fixture.showPanel());
+    const int height = panel.outerGeometry().height();
+    QWidget elsewhere;
+    elsewhere.setObjectName(QStringLiteral("elsewhere"));
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    const auto hidden = [&] {
+        fixture.windowSystem.cursor = QPoint(900, 600);
+        panel.Timer1Timer();
+        panel.Timer2Timer();
+        return panel.outerGeometry().topLeft() == QPoint(100, 3 - height);
+    };
+    using Step = std::function<void()>;
+    const struct {
+        const char* name;
+        tolvane::shell::ShowRequest request;
+        Step endIt;
+        QString expectedCall;
+    } cases[] = {
+        {"Escape",
+         {QStringLiteral("openbox-1-host_TIME5"), {}},
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+         QStringLiteral("giveBackKeyboard frm_panel ToPrevious")},
+        {"Return",
+         {{}, QStringLiteral("token-1")},
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+         QStringLiteral("giveBackKeyboard frm_panel ToLaunched")},
+        {"2",
+         {},
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_2); },
+         QStringLiteral("giveBackKeyboard frm_panel ToLaunched")},
+        {"focus elsewhere",
+         {},
+         [&] { QApplication::setActiveWindow(&elsewhere); },
+         QStringLiteral("giveBackKeyboard frm_panel Taken")},
+    };
+    for (const auto& c : cases) {
+        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY2(hidden(), c.name);
+        fixture.windowSystem.calls.clear();
+        panel.comeForward(c.request);
+        QCOMPARE(
+            fixture.windowSystem.calls.filter(QStringLiteral("Keyboard")),
+            QStringList{
+                QStringLiteral("takeKeyboard frm_panel %1 %2").arg(c.request.startupId, c.request.activationToken)});
+        QCOMPARE(panel.outerGeometry().topLeft(), QPoint(100, 0));
+        // The window system gives the keyboard.
+        QApplication::setActiveWindow(&panel);
+        auto* first = qobject_cast<LaunchButton*>(QApplication::focusWidget());
+        QVERIFY2(first != nullptr && first->text() == QStringLiteral("One"), c.name);
+        QVERIFY(panel.testAttribute(Qt::WA_KeyboardFocusChange));
+        // Out while in use, with the pointer away.
+        QVERIFY2(!hidden(), c.name);
+        QVERIFY(panel.keyboardUse()->inUse());
+
+        c.endIt();
+        QCOMPARE(fixture.windowSystem.calls.filter(QStringLiteral("giveBack")), QStringList{c.expectedCall});
+        QVERIFY(!panel.keyboardUse()->inUse());
+        QVERIFY2(hidden(), c.name);
+    }
+    QCOMPARE(fixture.platform.opened, (QStringList{QStringLiteral("/usr/bin/one"), QStringLiteral("/usr/bin/two")}));
+
+    // Digits beyond the tab's items start nothing; on the other tab "1" is
+    // its first item.
+    QApplication::setActiveWindow(&panel);
+    QTest::keyClick(&panel, Qt::Key_4);
+    QTest::keyClick(&panel, Qt::Key_9);
+    QCOMPARE(fixture.platform.opened.size(), 2);
+    panel.PageControl1->setCurrentIndex(1);
+    QTest::keyClick(&panel, Qt::Key_1, Qt::KeypadModifier);
+    QCOMPARE(fixture.platform.opened.last(), QStringLiteral("/usr/bin/four"));
 }
 
 #include "tst_panel_docking.moc"

@@ -42,6 +42,18 @@ public:
         calls << QStringLiteral("activateOnPress %1").arg(window->objectName());
     }
 
+    void takeKeyboard(QWidget* panel, const windowsystem::KeyboardRequest& request) override
+    {
+        calls << QStringLiteral("takeKeyboard %1 %2 %3")
+                     .arg(panel->objectName(), request.startupId, request.activationToken);
+    }
+
+    void giveBackKeyboard(QWidget* panel, windowsystem::KeyboardReturn why) override
+    {
+        static const char* const reasons[] = {"ToPrevious", "ToLaunched", "Taken"};
+        calls << QStringLiteral("giveBackKeyboard %1 %2").arg(panel->objectName(), reasons[static_cast<int>(why)]);
+    }
+
     std::optional<QPoint> cursorPos() override
     {
         calls << QStringLiteral("cursorPos");

@@ -30,9 +30,13 @@ public:
     Point position() const { return {geometry_.left, geometry_.top}; }
 
     DockingMachine machine;
+    bool keyboardInUse = false;
 
 private:
-    DockingInput input(bool pointerOver, bool held) const { return {kScreen, geometry_, pointerOver, held}; }
+    DockingInput input(bool pointerOver, bool held) const
+    {
+        return {kScreen, geometry_, pointerOver, held, keyboardInUse};
+    }
     TickResult apply(const TickResult& result)
     {
         if (result.moveTo)
@@ -117,6 +121,24 @@ TEST(DockingMachine, ComeForwardRevealsAsThePointerWould)
     const TickResult tick = p.machine.comeForward({kScreen, {1020, 300, kWidth, kHeight}, false, false});
     EXPECT_EQ(tick.moveTo, (Point{372, 300}));
     EXPECT_FALSE(p.machine.hideStepEnabled());
+}
+
+TEST(DockingMachine, APanelWorkedFromTheKeyboardStaysOutUntilLetGo)
+{
+    Panel p(100, -120);
+    p.keyboardInUse = true;
+    p.revealTick(false);
+    EXPECT_EQ(p.position(), (Point{100, 0}));
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(p.hideTick().settled);
+        EXPECT_FALSE(p.revealTick(false).settled);
+    }
+    EXPECT_EQ(p.position(), (Point{100, 0}));
+
+    p.keyboardInUse = false;
+    p.revealTick(false);
+    p.hideTick();
+    EXPECT_EQ(p.position(), (Point{100, -120}));
 }
 
 struct SettledCase {

@@ -61,5 +61,26 @@ TEST(StartupNotification, AnIdCarriesTheTimeOfTheInput)
     EXPECT_NE(startupId(4242, 3, 1), startupId(4242, 4, 1));
 }
 
+TEST(StartupNotification, TheTimeIsReadFromTheIdsDesktopsWrite)
+{
+    const struct {
+        const char* id;
+        std::optional<quint32> time;
+    } cases[] = {
+        {"tolvane-4242-3_TIME123456", 123456},
+        {"openbox/xterm/1234-0-host_TIME4294967295", 4294967295U},
+        {"host;1700000000;123456;1234_TIME_TIME77", 77},  // the last one counts
+        {"gnome-shell/Terminal/2-3-host", std::nullopt},
+        {"id_TIME", std::nullopt},
+        {"id_TIME-5", std::nullopt},
+        {"id_TIME+5", std::nullopt},
+        {"id_TIME12x", std::nullopt},
+        {"id_TIME4294967296", std::nullopt},  // beyond an X time
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(startupIdTime(QString::fromLatin1(c.id)), c.time) << c.id;
+}
+
 }  // namespace
 }  // namespace tolvane::windowsystem
