@@ -321,6 +321,11 @@ void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsew
     elsewhere.setObjectName(QStringLiteral("elsewhere"));
     elsewhere.show();
     QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    // Gives a window the keyboard, as the window system does.
+    const auto activate = [](QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
     const auto hidden = [&] {
         fixture.windowSystem.cursor = QPoint(900, 600);
         panel.Timer1Timer();
@@ -348,11 +353,11 @@ void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsew
          QStringLiteral("giveBackKeyboard frm_panel ToLaunched")},
         {"focus elsewhere",
          {},
-         [&] { QApplication::setActiveWindow(&elsewhere); },
+         [&] { QVERIFY(activate(elsewhere)); },
          QStringLiteral("giveBackKeyboard frm_panel Taken")},
     };
     for (const auto& c : cases) {
-        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY2(activate(elsewhere), c.name);
         QVERIFY2(hidden(), c.name);
         fixture.windowSystem.calls.clear();
         panel.comeForward(c.request);
@@ -362,7 +367,7 @@ void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsew
                 QStringLiteral("takeKeyboard frm_panel %1 %2").arg(c.request.startupId, c.request.activationToken)});
         QCOMPARE(panel.outerGeometry().topLeft(), QPoint(100, 0));
         // The window system gives the keyboard.
-        QApplication::setActiveWindow(&panel);
+        QVERIFY2(activate(panel), c.name);
         auto* first = qobject_cast<LaunchButton*>(QApplication::focusWidget());
         QVERIFY2(first != nullptr && first->text() == QStringLiteral("One"), c.name);
         QVERIFY(panel.testAttribute(Qt::WA_KeyboardFocusChange));
@@ -379,7 +384,7 @@ void PanelDockingTest::comeForwardGivesTheKeyboardUntilEscapeALaunchOrFocusElsew
 
     // Digits beyond the tab's items start nothing; on the other tab "1" is
     // its first item.
-    QApplication::setActiveWindow(&panel);
+    QVERIFY(activate(panel));
     QTest::keyClick(&panel, Qt::Key_4);
     QTest::keyClick(&panel, Qt::Key_9);
     QCOMPARE(fixture.platform.opened.size(), 2);
