@@ -23,6 +23,22 @@ BARE_DESKTOP = (60, 700)
 OBJECT_NUMBER = r"[@#]\d+"
 
 
+def attached_buffer_sizes(protocol, after):
+    """The (width, height) of each buffer attached to a surface in a Wayland
+    protocol log after the first line holding `after`. A buffer may have been
+    made before: the toolkit keeps its buffers across the panel's surfaces."""
+    made, attached, seen = {}, [], False
+    for line in protocol.splitlines():
+        seen = seen or after in line
+        creation = re.search(r"create_buffer\(new id wl_buffer[@#](\d+), \d+, (\d+), (\d+),", line)
+        if creation:
+            made[creation[1]] = (int(creation[2]), int(creation[3]))
+        attachment = re.search(r"\.attach\(wl_buffer[@#](\d+),", line)
+        if seen and attachment and attachment[1] in made:
+            attached.append(made[attachment[1]])
+    return attached
+
+
 def assert_drawn_for_scale(test, protocol, scale):
     """The panel told the compositor, in the Wayland protocol log given, that
     its pictures are drawn for an output scale: by the surface's buffer scale
@@ -339,11 +355,11 @@ class OutputChecks(OutputsPanel):
         # device-independent pixels, drawn into buffers of that many times
         # the pixels.
         scale = self.OUTPUTS[1][2]
-        after_move = self.program.log().split("the panel moves to the output", 1)[-1]
-        assert_drawn_for_scale(self, after_move, scale)
         if scale != self.OUTPUTS[0][2]:
-            self.assertRegex(after_move, rf"create_buffer\(new id wl_buffer{OBJECT_NUMBER}, \d+, {scale * PANEL_WIDTH}, "
-                                         rf"{scale * PANEL_HEIGHT},")
+            protocol = self.program.log()
+            moves = "the panel moves to the output"
+            assert_drawn_for_scale(self, protocol.split(moves, 1)[-1], scale)
+            self.assertIn((scale * PANEL_WIDTH, scale * PANEL_HEIGHT), attached_buffer_sizes(protocol, after=moves))
 
         # Moving a button restarts the panel, which saves its position first.
         self.session.drag(launch_button_point(moved, 1), launch_button_point(moved, 0))
