@@ -1,6 +1,7 @@
 #include "shell/DataLocation.h"
 #include "shell/LanguageDecision.h"
 #include "shell/LinuxPlatform.h"
+#include "shell/PanelEnvironment.h"
 #include "shell/Paths.h"
 #include "shell/QtTranslation.h"
 #include "shell/RestartScript.h"
@@ -113,7 +114,9 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
+    const tolvane::windowsystem::WindowSystemChoice choice = tolvane::windowsystem::chooseWindowSystem();
+    for (const tolvane::windowsystem::QtVariable& variable : choice.qtVariables)
+        tolvane::shell::panelEnvironment().set(variable.name, variable.value);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // The Wayland app_id of the panel's windows, by which the desktop finds
@@ -132,7 +135,7 @@ int main(int argc, char* argv[])
     tolvane::shell::LinuxPlatform platform;
     std::unique_ptr<tolvane::windowsystem::WindowSystem> windowSystem;
     try {
-        windowSystem = tolvane::windowsystem::makeWindowSystem(windowSystemKind);
+        windowSystem = tolvane::windowsystem::makeWindowSystem(choice.kind);
         platform.setLaunchFeedback(windowSystem.get());
     } catch (const std::runtime_error& e) {
         platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));
