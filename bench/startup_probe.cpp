@@ -11,6 +11,7 @@
 
 #include "shell/Icons.h"
 #include "shell/LinuxPlatform.h"
+#include "shell/PanelEnvironment.h"
 #include "shell/Paths.h"
 #include "shell/QtTranslation.h"
 #include "shell/SingleInstance.h"
@@ -53,7 +54,9 @@ private:
 
 int main(int argc, char* argv[])
 {
-    const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
+    const tolvane::windowsystem::WindowSystemChoice choice = tolvane::windowsystem::chooseWindowSystem();
+    for (const tolvane::windowsystem::QtVariable& variable : choice.qtVariables)
+        tolvane::shell::panelEnvironment().set(variable.name, variable.value);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     tolvane::shell::ensureIconTheme();
@@ -75,7 +78,7 @@ int main(int argc, char* argv[])
 
     tolvane::shell::LinuxPlatform platform;
     const std::unique_ptr<tolvane::windowsystem::WindowSystem> windowSystem =
-        tolvane::windowsystem::makeWindowSystem(windowSystemKind);
+        tolvane::windowsystem::makeWindowSystem(choice.kind);
     tolvane::ui::Tfrm_panel panel(platform, *windowSystem,
                                   {tolvane::shell::programPath(), tolvane::shell::programDirectory(),
                                    QStringLiteral(TOLVANE_FEED_URL), &tolvane::shell::tempDirectory});

@@ -1,6 +1,7 @@
 #include "shell/DataLocation.h"
 #include "shell/LanguageDecision.h"
 #include "shell/LinuxPlatform.h"
+#include "shell/PanelEnvironment.h"
 #include "shell/Paths.h"
 #include "shell/PortalShortcut.h"
 #include "shell/QtTranslation.h"
@@ -125,7 +126,9 @@ int main(int argc, char* argv[])
     // by; read before Qt takes the startup id for a first window of its own.
     const tolvane::shell::ShowRequest showRequest{qEnvironmentVariable("DESKTOP_STARTUP_ID"),
                                                   qEnvironmentVariable("XDG_ACTIVATION_TOKEN")};
-    const tolvane::windowsystem::WindowSystemKind windowSystemKind = tolvane::windowsystem::chooseWindowSystem();
+    const tolvane::windowsystem::WindowSystemChoice choice = tolvane::windowsystem::chooseWindowSystem();
+    for (const tolvane::windowsystem::QtVariable& variable : choice.qtVariables)
+        tolvane::shell::panelEnvironment().set(variable.name, variable.value);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // The Wayland app_id of the panel's windows, by which the desktop finds
@@ -144,7 +147,7 @@ int main(int argc, char* argv[])
     tolvane::shell::LinuxPlatform platform;
     std::unique_ptr<tolvane::windowsystem::WindowSystem> windowSystem;
     try {
-        windowSystem = tolvane::windowsystem::makeWindowSystem(windowSystemKind);
+        windowSystem = tolvane::windowsystem::makeWindowSystem(choice.kind);
         platform.setLaunchFeedback(windowSystem.get());
     } catch (const std::runtime_error& e) {
         platform.showError(tolvane::ui::asErrorSentence(QString::fromLocal8Bit(e.what())));

@@ -18,6 +18,7 @@ struct Gio {
     decltype(&::g_object_unref) object_unref;
     decltype(&::g_app_launch_context_get_type) app_launch_context_get_type;
     decltype(&::g_app_launch_context_setenv) app_launch_context_setenv;
+    decltype(&::g_app_launch_context_unsetenv) app_launch_context_unsetenv;
     decltype(&::g_app_info_get_icon) app_info_get_icon;
     decltype(&::g_icon_to_string) icon_to_string;
     decltype(&::g_app_info_get_id) app_info_get_id;

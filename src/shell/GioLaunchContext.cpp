@@ -2,6 +2,7 @@
 
 #include "shell/Gio.h"
 #include "shell/LaunchFeedback.h"
+#include "shell/PanelEnvironment.h"
 
 #include <QString>
 
@@ -11,8 +12,8 @@ using tolvane::shell::Gio;
 
 struct TolvaneLaunchContext {
     GAppLaunchContext parent;
-    tolvane::shell::LaunchFeedback* feedback;
-    char* launchId;  // owned; null when the caller had none
+    tolvane::shell::LaunchFeedback* feedback;  // null when the launch has no feedback
+    char* launchId;                            // owned; null when the caller had none
 };
 
 struct TolvaneLaunchContextClass {
@@ -32,6 +33,8 @@ char* startupNotifyId(GAppLaunchContext* context, GAppInfo* info, GList*)
     auto* self = reinterpret_cast<TolvaneLaunchContext*>(context);
     if (self->launchId != nullptr)
         return g_strdup(self->launchId);
+    if (self->feedback == nullptr)
+        return nullptr;
     QString icon;
     const Gio& api = *tolvane::shell::gio();
     if (GIcon* gicon = api.app_info_get_icon(info)) {
@@ -52,7 +55,9 @@ char* startupNotifyId(GAppLaunchContext* context, GAppInfo* info, GList*)
 
 void launchFailed(GAppLaunchContext* context, const char* startupNotifyId)
 {
-    reinterpret_cast<TolvaneLaunchContext*>(context)->feedback->launchFailed(utf8(startupNotifyId));
+    tolvane::shell::LaunchFeedback* feedback = reinterpret_cast<TolvaneLaunchContext*>(context)->feedback;
+    if (feedback != nullptr)
+        feedback->launchFailed(utf8(startupNotifyId));
 }
 
 void finalize(GObject* object)
@@ -84,11 +89,17 @@ GType launchContextType(const Gio& api)
 
 namespace tolvane::shell {
 
-GAppLaunchContext* newLaunchContext(const Gio& api, LaunchFeedback& feedback, const QString& launchId)
+GAppLaunchContext* newLaunchContext(const Gio& api, LaunchFeedback* feedback, const QString& launchId)
 {
     auto* context = static_cast<TolvaneLaunchContext*>(api.object_new(launchContextType(api), nullptr));
-    context->feedback = &feedback;
+    context->feedback = feedback;
     context->launchId = nullptr;
+    for (const SessionValue& saved : panelEnvironment().sessionValues()) {
+        if (saved.value)
+            api.app_launch_context_setenv(&context->parent, saved.name.constData(), saved.value->constData());
+        else
+            api.app_launch_context_unsetenv(&context->parent, saved.name.constData());
+    }
     if (!launchId.isEmpty()) {
         const QByteArray id = launchId.toUtf8();
         context->launchId = g_strdup(id.constData());

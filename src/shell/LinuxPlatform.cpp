@@ -2,6 +2,7 @@
 
 #include "shell/Icons.h"
 #include "shell/Log.h"
+#include "shell/PanelEnvironment.h"
 #include "shell/TargetOpener.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,9 @@ void LinuxPlatform::startRestartScript(const QString& scriptName)
     QProcess script;
     script.setProgram(shell_);
     script.setArguments({scriptName});
+    // The panel it starts again chooses its window system afresh, from the
+    // session's environment.
+    script.setProcessEnvironment(sessionEnvironment());
     script.setStandardOutputFile(QProcess::nullDevice());
     script.setStandardErrorFile(QProcess::nullDevice());
     if (!script.startDetached()) {

@@ -5,6 +5,7 @@
 #include "shell/GioLaunchContext.h"
 #include "shell/LaunchFeedback.h"
 #include "shell/Log.h"
+#include "shell/PanelEnvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,11 @@ QByteArray uriOf(const Gio& api, const QString& target, TargetKind kind)
     return fileUri(api, target);
 }
 
+QString beginLaunch(LaunchFeedback* feedback, const LaunchDescription& program)
+{
+    return feedback != nullptr ? feedback->beginLaunch(program) : QString();
+}
+
 // Hands the target's URI to the user's default application for it; GIO,
 // which knows that application, is loaded here when first needed. Opening a
 // target is fire-and-forget for every caller, so a failure is only logged.
@@ -96,22 +102,20 @@ void openWithDefaultApplication(const QString& target, TargetKind kind, LaunchFe
         return;
     }
     const QByteArray uri = uriOf(*api, target, kind);
-    GAppLaunchContext* context = nullptr;
-    if (feedback != nullptr)
-        context =
-            newLaunchContext(*api, *feedback, feedback->beginLaunch({QString::fromUtf8(uri), {}, {}, {}, {}, false}));
+    GAppLaunchContext* context =
+        newLaunchContext(*api, feedback, beginLaunch(feedback, {QString::fromUtf8(uri), {}, {}, {}, {}, false}));
     GError* error = nullptr;
     if (!api->app_info_launch_default_for_uri(uri.constData(), context, &error)) {
         qCWarning(lcShell).noquote() << "no application opened" << QString::fromUtf8(uri) << ":"
                                      << QString::fromUtf8(error->message);
         g_clear_error(&error);
     }
-    if (context != nullptr)
-        api->object_unref(context);
+    api->object_unref(context);
 }
 
-// Starts a program detached; a launch id goes into its environment under
-// both names that programs read it by. False when it could not be started.
+// Starts a program detached in the session's environment; a launch id goes
+// into it under both names that programs read it by. False when it could not
+// be started.
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                   const QString& launchId)
 {
@@ -119,21 +123,16 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment environment = sessionEnvironment();
     if (!launchId.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), launchId);
         environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), launchId);
-        process.setProcessEnvironment(environment);
     }
+    process.setProcessEnvironment(environment);
     if (process.startDetached())
         return true;
     qCWarning(lcShell).noquote() << "could not start" << program;
     return false;
-}
-
-QString beginLaunch(LaunchFeedback* feedback, const LaunchDescription& program)
-{
-    return feedback != nullptr ? feedback->beginLaunch(program) : QString();
 }
 
 // Starts the command; a start that fails ends the launch's feedback.

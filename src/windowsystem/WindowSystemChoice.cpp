@@ -14,19 +14,19 @@ WindowSystemDecision sessionWindowSystem()
                               !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), &wayland::compositorOffersLayerShell);
 }
 
-WindowSystemKind chooseWindowSystem()
+WindowSystemChoice chooseWindowSystem()
 {
     const WindowSystemDecision decision = sessionWindowSystem();
     qCInfo(lcWindowSystem, "The panel runs as %s: %s", qUtf8Printable(decision.name), qUtf8Printable(decision.reason));
-    if (decision.kind == WindowSystemKind::Wayland) {
-        wayland::prepareQtForLayerShell();
-    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-               && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (decision.kind == WindowSystemKind::Wayland)
+        return {decision.kind, wayland::qtVariablesForLayerShell()};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         // A Wayland toplevel has no position: without a layer shell the
         // panel docks as an X11 client through XWayland.
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        return {decision.kind, {{"QT_QPA_PLATFORM", "xcb"}}};
     }
-    return decision.kind;
+    return {decision.kind, {}};
 }
 
 std::unique_ptr<WindowSystem> makeWindowSystem(WindowSystemKind kind)

@@ -3,13 +3,22 @@
 #include "windowsystem/WindowSystem.h"
 #include "windowsystem/WindowSystemDecision.h"
 
+#include <QList>
+
 #include <memory>
 
 namespace tolvane::windowsystem {
 
-// Decides, before the QApplication exists, how this session runs the panel,
-// and sets QT_QPA_PLATFORM to match unless the user set it.
-WindowSystemKind chooseWindowSystem();
+// How this session runs the panel, and what the panel's Qt is to find in the
+// environment for it: QT_QPA_PLATFORM to match, unless the user set it, and
+// the platform's settings. The caller sets them before the QApplication
+// exists.
+struct WindowSystemChoice {
+    WindowSystemKind kind;
+    QList<QtVariable> qtVariables;
+};
+
+WindowSystemChoice chooseWindowSystem();
 
 // The decision for this process's environment: TOLVANE_PLATFORM,
 // QT_QPA_PLATFORM, WAYLAND_DISPLAY and, where needed, the compositor itself.

@@ -27,6 +27,9 @@ class RealProgram:
     label: str
     target: Path
     executable: Path
+    # A second start hands over to the first instance, whose window comes
+    # forward; else it opens a new window.
+    keeps_one_instance: bool = True
 
 
 def without_startup_notify(entry, directory):
@@ -41,11 +44,12 @@ def without_startup_notify(entry, directory):
 
 def real_programs(directory, labels):
     """The programs of labels, in their order; the copies they need go into
-    directory. A GTK 3 and a GTK 4 application that keep one instance, from
-    their desktop entries as Debian ships them (both StartupNotify=true), the
-    GTK 3 one also from an entry without StartupNotify and as a plain
-    executable, and a Qt program whose entry has no StartupNotify, a new
-    window at every start."""
+    directory. A GTK 3 application that keeps one instance and a GTK 4 one
+    that starts a new process and window at every start, from their desktop
+    entries as Debian ships them (both StartupNotify=true), the GTK 3 one
+    also from an entry without StartupNotify and as a plain executable, and
+    a Qt program whose entry has no StartupNotify, a new window at every
+    start."""
     mines, calculator, qt = (Path("/usr/games/gnome-mines"), Path("/usr/bin/gnome-calculator"),
                              Path("/usr/bin/qt6ct"))
     makers = {
@@ -53,8 +57,9 @@ def real_programs(directory, labels):
         "GTK 3 without StartupNotify": lambda: RealProgram(
             "GTK 3 without StartupNotify", without_startup_notify(APPLICATIONS / "org.gnome.Mines.desktop",
                                                                   directory), mines),
-        "GTK 4": lambda: RealProgram("GTK 4", APPLICATIONS / "org.gnome.Calculator.desktop", calculator),
-        "Qt": lambda: RealProgram("Qt", APPLICATIONS / "qt6ct.desktop", qt),
+        "GTK 4": lambda: RealProgram("GTK 4", APPLICATIONS / "org.gnome.Calculator.desktop", calculator,
+                                     keeps_one_instance=False),
+        "Qt": lambda: RealProgram("Qt", APPLICATIONS / "qt6ct.desktop", qt, keeps_one_instance=False),
         "plain executable": lambda: RealProgram("plain executable", mines, mines),
     }
     return [makers[label]() for label in labels]
@@ -98,6 +103,12 @@ class Accessibility:
         return json.loads(result.stdout)
 
 
+def environment_of(pid):
+    """The environment process pid was started with, as a dict."""
+    entries = (Path("/proc") / str(pid) / "environ").read_bytes().split(b"\0")
+    return dict(entry.decode(errors="replace").split("=", 1) for entry in entries if b"=" in entry)
+
+
 def processes_of(executable, home):
     """The ids of the running processes of executable whose HOME is home:
     the ones of one session."""
@@ -108,9 +119,9 @@ def processes_of(executable, home):
         try:
             if Path(os.readlink(entry / "exe")) != executable:
                 continue
-            environment = (entry / "environ").read_bytes().split(b"\0")
+            environment = environment_of(entry.name)
         except OSError:
             continue
-        if f"HOME={home}".encode() in environment:
+        if environment.get("HOME") == home:
             ids.append(int(entry.name))
     return ids

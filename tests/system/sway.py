@@ -52,7 +52,8 @@ class SwaySession(XSession):
     taken. Its seat gets a pointer from a virtual pointer helper, which moves
     it, presses its buttons and turns its wheel as a device would; a session
     may start without one and have it added and removed later, as a mouse
-    plugged in and out. Positions are read off
+    plugged in and out, and a keyboard for the session (keyboard=True).
+    Positions are read off
     screenshots: sway lists no layer surface. Needs root (useradd). Its
     outputs are HEADLESS-1, HEADLESS-2, ... from left to right.
 
@@ -63,12 +64,12 @@ class SwaySession(XSession):
 
     OUTPUT = "HEADLESS-1"
 
-    def __init__(self, scale=1, outputs=None, backend="headless", pointer=True):
+    def __init__(self, scale=1, outputs=None, backend="headless", pointer=True, keyboard=False):
         """outputs: the (width, height, scale) of each output, its size in
         device-independent pixels and its scale, side by side from left to
         right with their tops at 0; by default one output of SCREEN_WIDTH x
         SCREEN_HEIGHT at scale. pointer: whether the seat has a pointer from
-        the start."""
+        the start; keyboard: whether it has a keyboard all along."""
         super().__init__("openbox")
         self.window_manager = "sway"
         self.outputs = outputs or [(SCREEN_WIDTH, SCREEN_HEIGHT, scale)]
@@ -78,6 +79,7 @@ class SwaySession(XSession):
         self._user = None
         self._pointer_at_start = pointer
         self._pointer = None
+        self._keyboard = keyboard
 
     def _start(self):
         become_subreaper()
@@ -122,6 +124,8 @@ class SwaySession(XSession):
         self._check_outputs()
         if self._pointer_at_start:
             self.add_pointer()
+        if self._keyboard:
+            self._add_keyboard()
         self.read_background()
 
     def _start_host_display(self):
@@ -173,6 +177,18 @@ class SwaySession(XSession):
         self._pointer = self.start([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
         self._pointer_answer("ready")
+
+    def _add_keyboard(self):
+        """Gives the seat a keyboard for the rest of the session, as a
+        desktop's seat has. GTK on Wayland takes its window for the active one
+        only while the window has the keyboard's focus, where Qt takes the
+        toplevel's activated state: on a seat without a keyboard no GTK window
+        is ever active. wtype's keyboard lasts while wtype runs, and it sleeps
+        ten minutes at a time for two hours, longer than any session."""
+        self.start(["wtype", *("-s", "600000") * 12])
+        wait_until(lambda: any(device["type"] == "keyboard"
+                               for device in json.loads(self.swaymsg(message_type="get_inputs"))), 10,
+                   what="a keyboard on sway's seat")
 
     def remove_pointer(self):
         """Takes the pointer device away, as unplugging the mouse does: the

@@ -6,6 +6,7 @@ later nested KWin session in the same run."""
 
 from panel import NestedWaylandSessionTest
 from processes import main_isolated
+from real_programs import processes_of
 from test_launch_focus import RealProgramLaunchChecks, X11LaunchFocusChecks
 
 
@@ -13,12 +14,25 @@ class GnomeShellLaunchFocusTest(RealProgramLaunchChecks, X11LaunchFocusChecks, N
     """The panel, through XWayland, starts a Wayland program with its
     startup-notification id, which GNOME Shell takes as an activation token.
     The other program is an XWayland one, found and clicked on the X display.
-    The panel starts as in a user's session, choosing XWayland itself, and
-    the real programs it starts are Wayland clients."""
+    The panel starts as in a user's session of GNOME on Wayland, choosing
+    XWayland itself, and the real programs it starts are Wayland clients, as
+    when GNOME's own launcher starts them: the Qt program too, which Qt
+    makes one by XDG_SESSION_TYPE, since it does not get the QT_QPA_PLATFORM
+    that the panel set for itself."""
 
     APP_ENVIRONMENT = ("QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=tolvane-wayland")
     REAL_PROGRAMS = RealProgramLaunchChecks.EVERY_REAL_PROGRAM
-    PANEL_ENVIRONMENT = {"QT_QPA_PLATFORM": "", "WAYLAND_DISPLAY": "tolvane-wayland"}
+    PANEL_ENVIRONMENT = {"QT_QPA_PLATFORM": "", "WAYLAND_DISPLAY": "tolvane-wayland", "XDG_SESSION_TYPE": "wayland",
+                         "XDG_CURRENT_DESKTOP": "GNOME"}
+
+    def assert_runs_as_the_session_runs_it(self, program, other):
+        """Besides, the program has no window on the X display, where the
+        other program, an X11 client, has its own."""
+        other_pid = int(next(line for line in self.lines(other) if line.startswith("started ")).split(" ")[1])
+        self.assertTrue(self.session.windows_of(other_pid), "the X11 client's window on the X display")
+        for pid in processes_of(program.executable, self.session.env["HOME"]):
+            self.assertEqual(self.session.windows_of(pid), [], f"{program.label} runs through XWayland")
+        super().assert_runs_as_the_session_runs_it(program, other)
 
 
 if __name__ == "__main__":

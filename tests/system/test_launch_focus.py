@@ -11,10 +11,14 @@ import unittest
 
 from panel import PanelSessionTest, launch_button_point, panel_at
 from processes import wait_until
-from real_programs import Accessibility, missing_programs, processes_of, real_programs
+from real_programs import Accessibility, environment_of, missing_programs, processes_of, real_programs
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH
 
 APP = os.environ["TOLVANE_SINGLE_INSTANCE_APP_BIN"]
+
+# What the panel may set in its own environment for its own Qt.
+PANEL_QT_VARIABLES = ("QT_QPA_PLATFORM", "QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT",
+                      "QT_WAYLAND_DISABLE_FIXED_POSITIONS")
 
 
 class LaunchFocusChecks:
@@ -159,7 +163,8 @@ class RealProgramLaunchChecks:
     active; (b) after another program's window has been made active, a
     click brings the program's window forward, active again (a program that
     keeps no instance opens a new, active window). Active is what the
-    programs tell a screen reader. Needs LaunchFocusChecks."""
+    programs tell a screen reader. Each program runs with the session's
+    values of what the panel set for its own Qt. Needs LaunchFocusChecks."""
 
     # The programs of real_programs.real_programs, by label.
     REAL_PROGRAMS = ("GTK 3",)
@@ -227,9 +232,21 @@ class RealProgramLaunchChecks:
 
         self.session.click(*launch_button_point(panel, index))
         self.assert_real_program_came_forward(program)
+        self.assert_runs_as_the_session_runs_it(program, other)
 
     def assert_real_program_came_forward(self, program):
         self.wait_for_active_window(program, "(b) its window forward and active")
+
+    def assert_runs_as_the_session_runs_it(self, program, other):
+        """The program's processes have the values the session the panel
+        started in has of the variables the panel may set for its own Qt;
+        other is the record of another program running."""
+        session = dict(self.session.env, **self.PANEL_ENVIRONMENT)
+        expected = {name: session.get(name) for name in PANEL_QT_VARIABLES}
+        for pid in processes_of(program.executable, self.session.env["HOME"]):
+            environment = environment_of(pid)
+            self.assertEqual({name: environment.get(name) for name in PANEL_QT_VARIABLES}, expected,
+                             program.label)
 
 
 class X11LaunchFocusChecks(LaunchFocusChecks):

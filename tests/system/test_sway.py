@@ -56,8 +56,9 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
     OUTPUT_SIZES = None
     # Where sway's outputs are (SwaySession).
     BACKEND = "headless"
-    # Whether the seat has a pointer from the start.
+    # Whether the seat has a pointer from the start, and a keyboard all along.
     POINTER = True
+    KEYBOARD = False
 
     @classmethod
     def setUpClass(cls):
@@ -69,7 +70,7 @@ class SwaySessionTest(LayerShellPanel, PanelSessionTest):
         if missing:
             raise unittest.SkipTest("missing: " + ", ".join(missing))
         cls.session = SwaySession(scale=cls.SCALE, outputs=cls.OUTPUT_SIZES, backend=cls.BACKEND,
-                                  pointer=cls.POINTER).__enter__()
+                                  pointer=cls.POINTER, keyboard=cls.KEYBOARD).__enter__()
         # The choice of window system is logged at the info level.
         cls.session.env["QT_LOGGING_RULES"] = "tolvane.windowsystem.info=true"
 
@@ -164,24 +165,31 @@ class LaunchFocusTest(RealProgramLaunchChecks, LayerShellLaunchFocusChecks, Keyb
     """The program the panel starts gets an activation token: its first
     window takes the keyboard; a running one asks to come forward with the
     token, which sway, by its default focus_on_window_activation (urgent),
-    answers by marking the window urgent, as it does only for a valid token."""
+    answers by marking the window urgent, as it does only for a valid token.
+    The seat has a keyboard, as a desktop's has: GTK's windows are active
+    only with it."""
 
     # The compositor makes the tokens.
     ID_PREFIX = ""
-    REAL_PROGRAMS = ("Qt",)
+    REAL_PROGRAMS = RealProgramLaunchChecks.EVERY_REAL_PROGRAM
+    KEYBOARD = True
 
     def click_other(self, title):
         self.click_window(title)
 
     def assert_real_program_came_forward(self, program):
-        """A running program's window is marked urgent; one that keeps no
-        instance opens a new window, which is active."""
-        def urgent_or_active():
+        """A running program's window is marked urgent and stays behind; one
+        that keeps no instance opens a new window, which is active."""
+        if not program.keeps_one_instance:
+            super().assert_real_program_came_forward(program)
+            return
+
+        def urgent():
             ids = processes_of(program.executable, self.session.env["HOME"])
             tiled, floating = tree_windows(self.session)
-            return (any(node["pid"] in ids and node.get("urgent") for node in tiled + floating)
-                    or any(self.program_windows(program)))
-        wait_until(urgent_or_active, 20, what=f"{program.label}: (b) its window urgent or a new one active")
+            return [node for node in tiled + floating if node["pid"] in ids and node.get("urgent")]
+        nodes = wait_until(urgent, 20, what=f"{program.label}: (b) its window marked urgent")
+        self.assertFalse(any(node["focused"] for node in nodes), nodes)
 
     def click_window(self, title):
         node = wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")

@@ -44,12 +44,13 @@ bool compositorOffersLayerShell()
     return answered && offered;
 }
 
-void prepareQtForLayerShell()
+QList<QtVariable> qtVariablesForLayerShell()
 {
+    QList<QtVariable> variables = {{"QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1"},
+                                   {"QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1"}};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
-    qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
-    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
+        variables.prepend({"QT_QPA_PLATFORM", "wayland"});
+    return variables;
 }
 
 }  // namespace tolvane::windowsystem::wayland

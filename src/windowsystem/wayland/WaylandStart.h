@@ -1,5 +1,9 @@
 #pragma once
 
+#include "windowsystem/WindowSystemDecision.h"
+
+#include <QList>
+
 // What is settled before the QApplication exists, for a native Wayland panel.
 namespace tolvane::windowsystem::wayland {
 
@@ -8,12 +12,12 @@ namespace tolvane::windowsystem::wayland {
 // compositor answers.
 bool compositorOffersLayerShell();
 
-// Sets up Qt's Wayland platform for layer surfaces: a window with
+// What sets up Qt's Wayland platform for layer surfaces: a window with
 // Qt::BypassWindowManagerHint gets no shell role of Qt's, so that it can take
 // the layer role, and a top-level window keeps the position the program gives
 // it instead of its screen's corner, so that Qt maps pointer positions on the
 // panel to the panel's place on the desktop. Also selects the wayland
 // platform unless QT_QPA_PLATFORM names one.
-void prepareQtForLayerShell();
+QList<QtVariable> qtVariablesForLayerShell();
 
 }  // namespace tolvane::windowsystem::wayland

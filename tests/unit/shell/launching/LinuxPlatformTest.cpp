@@ -77,7 +77,9 @@ TEST(LinuxPlatformTest, ShowErrorIsATopmostCriticalBoxCaptionedTolvane)
     EXPECT_TRUE(topmost);
 }
 
-TEST(LinuxPlatformTest, RestartScriptRunsWithShInTheCurrentDirectoryOutputDiscarded)
+// The panel it starts chooses its window system from the session's
+// environment, not from what this panel set for its own Qt.
+TEST(LinuxPlatformTest, RestartScriptRunsWithShInTheSessionsEnvironmentInTheCurrentDirectoryOutputDiscarded)
 {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
@@ -96,6 +98,7 @@ TEST(LinuxPlatformTest, RestartScriptRunsWithShInTheCurrentDirectoryOutputDiscar
     EXPECT_EQ(seen->program, "restart.sh");
     EXPECT_EQ(seen->workingDirectory, QDir(directory.path()).canonicalPath());
     EXPECT_EQ(seen->standardOutput, "/dev/null");
+    EXPECT_EQ(seen->panelVariables, "session unset");
     EXPECT_FALSE(launchtest::hasZombieChild());
 }
 

@@ -194,5 +194,37 @@ TEST_F(OpenTargetTest, UrlsFoldersAndDocumentsGoToTheDefaultHandler)
     }
 }
 
+// main() set two variables as the panel sets its own Qt's (setPanelVariables):
+// a program started from the panel sees the session's values, whichever way
+// it is started.
+TEST_F(OpenTargetTest, EveryWayOfStartingGivesTheProgramTheSessionsValues)
+{
+    const QString program = directory.filePath("program");
+    const QString record = directory.filePath("record");
+    launchtest::writeRecordingScript(program, record);
+    const QString entryPath = directory.filePath("entry.desktop");
+    QFile entry(entryPath);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(("[Desktop Entry]\nType=Application\nName=x\nExec=" + program + "\n").toUtf8());
+    entry.close();
+
+    const struct {
+        QString target;
+        QString record;
+    } cases[] = {
+        {program, record},                                            // an executable, by QProcess
+        {entryPath, record},                                          // a desktop entry's Exec, by QProcess
+        {"mailto:someone@example.org", launchtest::handlerRecord()},  // a default handler, by GIO
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        QFile::remove(c.record);
+        openTarget(c.target);
+        const std::optional<Record> seen = launchtest::waitForRecord(c.record);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->panelVariables, "session unset");
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::shell

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "shell/PanelEnvironment.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,7 @@ void writeRecordingScript(const QString& path, const QString& record)
               "  pwd\n"
               "  printf '%s\\n' \"$standard_output\"\n"
               "  printf '%s\\n' \"${DESKTOP_STARTUP_ID-} ${XDG_ACTIVATION_TOKEN-}\"\n"
+              "  printf '%s\\n' \"${TOLVANE_TEST_SET_IN_SESSION-unset} ${TOLVANE_TEST_UNSET_IN_SESSION-unset}\"\n"
               "  for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done\n"
               "} > " + shellQuoted(record) + ".$$\n"
               "mv " + shellQuoted(record) + ".$$ " + shellQuoted(record) + "\n",
@@ -93,11 +96,19 @@ std::optional<Record> waitForRecord(const QString& path)
         QThread::msleep(20);
     }
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    if (lines.size() < 5)
+    if (lines.size() < 6)
         return std::nullopt;
     lines.removeLast();  // after the final line break
-    Record record{lines[0], lines[1], lines[2], lines[3], lines.mid(4)};
+    Record record{lines[0], lines[1], lines[2], lines[3], lines[4], lines.mid(5)};
     return record;
+}
+
+void setPanelVariables()
+{
+    qputenv("TOLVANE_TEST_SET_IN_SESSION", "session");
+    qunsetenv("TOLVANE_TEST_UNSET_IN_SESSION");
+    tolvane::shell::panelEnvironment().set("TOLVANE_TEST_SET_IN_SESSION", "panel");
+    tolvane::shell::panelEnvironment().set("TOLVANE_TEST_UNSET_IN_SESSION", "panel");
 }
 
 bool hasZombieChild()

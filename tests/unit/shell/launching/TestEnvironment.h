@@ -33,8 +33,14 @@ struct Record {
     QString workingDirectory;
     QString standardOutput;  // what its standard output is connected to
     QString launchIds;       // "$DESKTOP_STARTUP_ID $XDG_ACTIVATION_TOKEN"
+    QString panelVariables;  // the two variables of setPanelVariables(), "unset" for one it lacked
     QStringList arguments;
 };
+
+// Sets two variables as the panel sets its own: one the session had set, to
+// "session", and one it had unset, both to "panel". A program started from
+// the panel is to see "session unset". Must run before any thread starts.
+void setPanelVariables();
 
 // Writes an executable sh script at `path` that writes a Record to `record`
 // each time it runs, replacing the file in one step.

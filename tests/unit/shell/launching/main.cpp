@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 1;
     launchtest::installRecordingHandler(home);
+    launchtest::setPanelVariables();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TOLVANE_OFFSCREEN_CONFIG);
     QApplication application(argc, argv);
