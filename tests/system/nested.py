@@ -7,6 +7,7 @@ import tempfile
 import time
 from pathlib import Path
 
+from cursors import INVISIBLE_CURSORS, write_invisible_cursor_theme
 from processes import become_subreaper, start_group, wait_for_reading, wait_until
 from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, Geometry, XSession, close_window,
                       top_level_windows)
@@ -112,8 +113,13 @@ class NestedWaylandSession(XSession):
         binary.parent.mkdir()
         shutil.copyfile(shutil.which("kwin_wayland"), binary)
         binary.chmod(0o755)
+        # KWin 6 draws its cursor into its outputs' windows, so into the
+        # screenshots, and takes its theme from its input settings.
+        write_invisible_cursor_theme(Path(self.env["XDG_DATA_HOME"]) / "icons")
+        (Path(self.env["XDG_CONFIG_HOME"]) / "kcminputrc").write_text(f"[Mouse]\ncursorTheme={INVISIBLE_CURSORS}\n",
+                                                                     encoding="utf-8")
         env = dict(self._host_env, **WINDOW_MANAGER_ENVIRONMENT["kwin_x11"],
-                   XDG_SESSION_TYPE="wayland")
+                   XDG_SESSION_TYPE="wayland", XCURSOR_THEME=INVISIBLE_CURSORS)
         self._start_compositor(
             ["dbus-run-session", "--", str(binary), "--x11-display", f":{host_display}",
              "--xwayland", "--socket", "tolvane-wayland",

@@ -8,40 +8,10 @@ import subprocess
 import tempfile
 from pathlib import Path
 
+from cursors import INVISIBLE_CURSORS, write_invisible_cursor_theme
 from processes import become_subreaper, start_group, wait_until
 from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, Geometry, XSession, close_window, intern_atoms,
                       private_environment, top_level_windows)
-
-
-# A cursor theme whose every cursor is one transparent pixel: sway draws the
-# cursor into its screenshots, over the strip a hidden panel leaves.
-_INVISIBLE_CURSORS = "tolvane-invisible"
-_CURSOR_NAMES = ("default", "left_ptr", "arrow", "top_left_arrow", "left_arrow", "pointer",
-                 "pointing_hand", "hand1", "hand2", "text", "xterm", "ibeam", "move", "fleur",
-                 "grab", "grabbing", "openhand", "closedhand", "wait", "watch", "progress",
-                 "left_ptr_watch", "crosshair", "cross", "not-allowed", "forbidden", "size_all",
-                 "all-scroll", "copy", "dnd-copy", "dnd-move", "dnd-none", "no-drop")
-
-
-def _write_invisible_cursor_theme(directory):
-    """Writes the invisible theme under directory (an XCURSOR_PATH entry)
-    in the Xcursor file format and returns directory."""
-    import struct
-    image_type, nominal_size = 0xFFFD0002, 24
-    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1)
-    toc = struct.pack("<III", image_type, nominal_size, 16 + 12)
-    # Chunk header, width and height, hot spot (0, 0), no delay, transparent
-    # ARGB pixels. Sway from 1.10 draws the cursor of a scaled output into a
-    # buffer of the image's size divided by the scale, and ends on an empty
-    # one: the image is as many pixels wide as the largest scale used.
-    side = 4
-    image = struct.pack(f"<IIIIIIIII{side * side}I", 36, image_type, nominal_size, 1, side, side, 0, 0, 0,
-                        *([0] * side * side))
-    cursors = directory / _INVISIBLE_CURSORS / "cursors"
-    cursors.mkdir(parents=True)
-    for name in _CURSOR_NAMES:
-        (cursors / name).write_bytes(header + toc + image)
-    return directory
 
 
 class SwaySession(XSession):
@@ -97,9 +67,9 @@ class SwaySession(XSession):
         config = self.root / "sway.config"
         config.write_text(self._output_configuration() +
                           "xwayland disable\n"
-                          f"seat * xcursor_theme {_INVISIBLE_CURSORS} 24\n", encoding="utf-8")
-        cursors = _write_invisible_cursor_theme(self.root / "icons")
-        self.env.update({"XCURSOR_PATH": str(cursors), "XCURSOR_THEME": _INVISIBLE_CURSORS})
+                          f"seat * xcursor_theme {INVISIBLE_CURSORS} 24\n", encoding="utf-8")
+        cursors = write_invisible_cursor_theme(self.root / "icons")
+        self.env.update({"XCURSOR_PATH": str(cursors), "XCURSOR_THEME": INVISIBLE_CURSORS})
         sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.root),
                     "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": self.backend,
                     "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)),

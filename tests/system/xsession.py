@@ -383,17 +383,29 @@ class XSession:
             current = parent
 
     def geometry(self, window):
-        """Outer position and size of the window's frame in root coordinates."""
-        info = self.run(["xwininfo", "-id", self.frame_of(window)])
+        """Outer position and size of the window's frame in root coordinates:
+        the window a reparenting window manager put it in, or, where the
+        window manager draws the frame without a window of its own (KWin 6
+        on XWayland), the window with the frame's extents around it."""
+        frame = self.frame_of(window)
+        info = self.run(["xwininfo", "-id", frame])
 
         def field(label):
             return int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
 
         border = field("Border width")
-        return Geometry(field("Absolute upper-left X") - border,
-                        field("Absolute upper-left Y") - border,
-                        field("Width") + 2 * border,
-                        field("Height") + 2 * border)
+        left, right, top, bottom = self._frame_extents(window) if frame == window else (0, 0, 0, 0)
+        return Geometry(field("Absolute upper-left X") - border - left,
+                        field("Absolute upper-left Y") - border - top,
+                        field("Width") + 2 * border + left + right,
+                        field("Height") + 2 * border + top + bottom)
+
+    def _frame_extents(self, window):
+        """The window manager's _NET_FRAME_EXTENTS of the window (left, right,
+        top, bottom); none where it sets none."""
+        extents = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)",
+                            self.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"]))
+        return tuple(int(value) for value in extents.groups()) if extents else (0, 0, 0, 0)
 
     def client_geometry(self, window):
         """Position and size of the window itself, inside any frame, in root
