@@ -2,32 +2,16 @@
 
 #include "windowsystem/Log.h"
 #include "windowsystem/StartupNotification.h"
+#include "windowsystem/x11/QtX11Time.h"
 #include "windowsystem/x11/XcbAtom.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <cstring>
 #include <stdexcept>
 
 namespace tolvane::windowsystem {
-
-namespace {
-
-// The X server time of the user's last click or key, which Qt keeps.
-quint32 userTime()
-{
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (native == nullptr || screen == nullptr)
-        return 0;
-    return static_cast<quint32>(
-        reinterpret_cast<quintptr>(native->nativeResourceForScreen(QByteArrayLiteral("appusertime"), screen)));
-}
-
-}  // namespace
 
 X11StartupNotifier::X11StartupNotifier(xcb_connection_t* connection, bool idForEveryLaunch)
     : connection_(connection), idForEveryLaunch_(idForEveryLaunch)

@@ -3,6 +3,7 @@
 #include "windowsystem/Log.h"
 #include "windowsystem/ScreenLayout.h"
 #include "windowsystem/StartupNotification.h"
+#include "windowsystem/x11/QtX11Time.h"
 #include "windowsystem/x11/WindowManagerTraits.h"
 #include "windowsystem/x11/XcbAtom.h"
 
@@ -151,18 +152,6 @@ WindowManagerTraits readWindowManagerTraits(xcb_connection_t* connection)
     const WindowManagerTraits traits = windowManagerTraits(windowManager);
     qCInfo(lcWindowSystem).noquote() << describeWindowManager(windowManager, traits);
     return traits;
-}
-
-// The X server's time now, which Qt asks of the server; 0 (CurrentTime)
-// where it cannot.
-uint32_t serverTime()
-{
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (native == nullptr || screen == nullptr)
-        return 0;
-    return static_cast<uint32_t>(
-        reinterpret_cast<quintptr>(native->nativeResourceForScreen(QByteArrayLiteral("gettimestamp"), screen)));
 }
 
 // Asks the window manager to make a window active, as a pager or another
