@@ -1,6 +1,6 @@
 #include "announcements/Libcurl.h"
 
-#include "shell/SharedLibrary.h"
+#include "shell/launching/SharedLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "shell/DesktopEntry.h"
+#include "shell/launching/DesktopEntry.h"
 
 #include "TestEnvironment.h"
 

@@ -1,0 +1,298 @@
+#include "shell/launching/TargetOpener.h"
+
+#include "shell/launching/DesktopEntry.h"
+#include "shell/launching/Gio.h"
+#include "shell/launching/GioLaunchContext.h"
+#include "shell/launching/LaunchFeedback.h"
+#include "shell/launching/Log.h"
+#include "shell/launching/PanelEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <memory>
+
+namespace tolvane::shell {
+
+namespace {
+
+// Compares a prefix in ASCII letter case only, so that no other character
+// folds into a scheme's letters.
+bool startsWithAsciiCaseless(const QString& text, QLatin1StringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = c - u'A' + u'a';
+        if (c != char16_t(prefix[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+bool isWww(const QString& target)
+{
+    return startsWithAsciiCaseless(target, QLatin1StringView("www."));
+}
+
+bool isWebAddress(const QString& target)
+{
+    return startsWithAsciiCaseless(target, QLatin1StringView("http://"))
+           || startsWithAsciiCaseless(target, QLatin1StringView("https://")) || isWww(target);
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// A URL scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+bool beginsWithScheme(const QString& text)
+{
+    if (text.isEmpty() || !isAsciiLetter(text[0]))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u':')
+            return true;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return false;
+}
+
+QByteArray fileUri(const Gio& api, const QString& path)
+{
+    GFile* file = api.file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
+    gchar* uri = api.file_get_uri(file);
+    QByteArray result(uri);
+    g_free(uri);
+    api.object_unref(file);
+    return result;
+}
+
+// The URI a target opens by: a web address (one that begins "www." as an
+// http address), another URL as it stands, a file or folder by its file URI.
+QByteArray uriOf(const Gio& api, const QString& target, TargetKind kind)
+{
+    if (kind == TargetKind::WebAddress && isWww(target))
+        return "http://" + target.toUtf8();
+    if (kind == TargetKind::WebAddress || kind == TargetKind::OtherUrl)
+        return target.toUtf8();
+    return fileUri(api, target);
+}
+
+QString beginLaunch(LaunchFeedback* feedback, const LaunchDescription& program)
+{
+    return feedback != nullptr ? feedback->beginLaunch(program) : QString();
+}
+
+// Hands the target's URI to the user's default application for it; GIO,
+// which knows that application, is loaded here when first needed. Opening a
+// target is fire-and-forget for every caller, so a failure is only logged.
+void openWithDefaultApplication(const QString& target, TargetKind kind, LaunchFeedback* feedback)
+{
+    const Gio* api = gio();
+    if (api == nullptr) {
+        qCWarning(lcLaunching).noquote() << "no application opened" << target << ": GIO is missing";
+        return;
+    }
+    const QByteArray uri = uriOf(*api, target, kind);
+    GAppLaunchContext* context =
+        newLaunchContext(*api, feedback, beginLaunch(feedback, {QString::fromUtf8(uri), {}, {}, {}, {}, false}));
+    GError* error = nullptr;
+    if (!api->app_info_launch_default_for_uri(uri.constData(), context, &error)) {
+        qCWarning(lcLaunching).noquote() << "no application opened" << QString::fromUtf8(uri) << ":"
+                                         << QString::fromUtf8(error->message);
+        g_clear_error(&error);
+    }
+    api->object_unref(context);
+}
+
+// Starts a program detached in the session's environment; a launch id goes
+// into it under both names that programs read it by. False when it could not
+// be started.
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                  const QString& launchId)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment environment = sessionEnvironment();
+    if (!launchId.isEmpty()) {
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), launchId);
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), launchId);
+    }
+    process.setProcessEnvironment(environment);
+    if (process.startDetached())
+        return true;
+    qCWarning(lcLaunching).noquote() << "could not start" << program;
+    return false;
+}
+
+// Starts the command; a start that fails ends the launch's feedback.
+void startOrEndFeedback(const QStringList& command, const QString& workingDirectory, const QString& launchId,
+                        LaunchFeedback* feedback)
+{
+    if (!startProgram(command.first(), command.mid(1), workingDirectory, launchId) && !launchId.isEmpty())
+        feedback->launchFailed(launchId);
+}
+
+// A launch over D-Bus, and the command it falls back to.
+struct DBusLaunch {
+    QString service;
+    QStringList command;
+    QString workingDirectory;
+    QString launchId;
+    LaunchFeedback* feedback;
+};
+
+void onActivated(GObject* bus, GAsyncResult* result, gpointer data)
+{
+    const std::unique_ptr<DBusLaunch> launch(static_cast<DBusLaunch*>(data));
+    GError* error = nullptr;
+    GVariant* reply = gio()->dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(bus), result, &error);
+    if (reply != nullptr) {
+        g_variant_unref(reply);
+        return;
+    }
+    qCWarning(lcLaunching).noquote() << launch->service
+                                     << "did not answer its activation:" << QString::fromUtf8(error->message);
+    g_clear_error(&error);
+    if (!launch->command.isEmpty())
+        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
+    else if (!launch->launchId.isEmpty())
+        launch->feedback->launchFailed(launch->launchId);
+}
+
+// Asks the application to start, as org.freedesktop.Application, with the
+// launch id in its platform data; falls back to the command where it cannot.
+void activateOverDBus(const DBusApplication& application, std::unique_ptr<DBusLaunch> launch)
+{
+    const Gio* api = gio();
+    if (api == nullptr) {
+        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
+        return;
+    }
+    GError* error = nullptr;
+    GDBusConnection* bus = api->bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+        qCWarning(lcLaunching).noquote() << "no session bus to start" << application.service
+                                         << "on:" << QString::fromUtf8(error->message);
+        g_clear_error(&error);
+        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
+        return;
+    }
+    GVariantBuilder platformData;
+    g_variant_builder_init(&platformData, G_VARIANT_TYPE_VARDICT);
+    if (!launch->launchId.isEmpty()) {
+        const QByteArray id = launch->launchId.toUtf8();
+        g_variant_builder_add(&platformData, "{sv}", "desktop-startup-id", g_variant_new_string(id.constData()));
+        g_variant_builder_add(&platformData, "{sv}", "activation-token", g_variant_new_string(id.constData()));
+    }
+    api->dbus_connection_call(bus, application.service.toUtf8().constData(),
+                              application.objectPath.toUtf8().constData(), "org.freedesktop.Application", "Activate",
+                              g_variant_new("(a{sv})", &platformData), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                              onActivated, launch.release());
+    api->object_unref(bus);
+}
+
+// startDetached runs the file itself (no shell) in a grandchild, so nothing
+// is left for this process to reap.
+void startExecutable(const QFileInfo& file, LaunchFeedback* feedback)
+{
+    const QString program = file.absoluteFilePath();
+    startOrEndFeedback({program}, {}, beginLaunch(feedback, {file.fileName(), {}, program, {}, {}, false}), feedback);
+}
+
+// The launch feedback's picture of an entry: its name, icon and id.
+LaunchDescription describe(const DesktopEntry& entry, const QString& path, const QString& binary)
+{
+    QString applicationId = QFileInfo(path).fileName();
+    applicationId.chop(QStringLiteral(".desktop").size());
+    return {entry.name,    entry.icon,           binary,
+            applicationId, entry.startupWmClass, entry.startupNotify || !entry.startupWmClass.isEmpty()};
+}
+
+void launchDesktopEntry(const QString& path, LaunchFeedback* feedback)
+{
+    const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    if (!entry) {
+        qCWarning(lcLaunching).noquote() << "not a launchable desktop entry:" << path;
+        return;
+    }
+    if (!tryExecInstalled(*entry)) {
+        qCWarning(lcLaunching).noquote() << "the program of" << path << "is not installed:" << entry->tryExec;
+        return;
+    }
+    const QStringList arguments = launchArguments(*entry);
+    const std::optional<DBusApplication> application = dbusApplication(*entry);
+    if (arguments.isEmpty() && !application) {
+        qCWarning(lcLaunching).noquote() << "the desktop entry" << path << "names no command";
+        return;
+    }
+    const QString launchId = beginLaunch(feedback, describe(*entry, path, arguments.value(0)));
+    if (application)
+        activateOverDBus(*application, std::make_unique<DBusLaunch>(DBusLaunch{application->service, arguments,
+                                                                               entry->path, launchId, feedback}));
+    else
+        startOrEndFeedback(arguments, entry->path, launchId, feedback);
+}
+
+}  // namespace
+
+FileFacts fileFacts(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    return {info.exists(), info.isDir(), info.isFile(), info.isExecutable()};
+}
+
+TargetKind classifyTarget(const QString& target, const FileFacts& facts)
+{
+    if (target.isEmpty())
+        return TargetKind::Nothing;
+    if (isWebAddress(target))
+        return TargetKind::WebAddress;
+    if (!target.startsWith(u'/') && beginsWithScheme(target))
+        return TargetKind::OtherUrl;
+    if (!facts.exists)
+        return TargetKind::Nothing;
+    if (facts.isDirectory)
+        return TargetKind::Folder;
+    if (facts.isRegularFile && target.endsWith(QLatin1StringView(".desktop")))
+        return TargetKind::DesktopEntry;
+    if (facts.isRegularFile && facts.isExecutable)
+        return TargetKind::Executable;
+    return TargetKind::OtherFile;
+}
+
+void openTarget(const QString& target, LaunchFeedback* feedback)
+{
+    const TargetKind kind = classifyTarget(target, fileFacts(target));
+    switch (kind) {
+    case TargetKind::Nothing:
+        qCInfo(lcLaunching).noquote() << "nothing to open at" << target;
+        return;
+    case TargetKind::DesktopEntry:
+        launchDesktopEntry(target, feedback);
+        return;
+    case TargetKind::Executable:
+        startExecutable(QFileInfo(target), feedback);
+        return;
+    case TargetKind::WebAddress:
+    case TargetKind::OtherUrl:
+    case TargetKind::Folder:
+    case TargetKind::OtherFile:
+        openWithDefaultApplication(target, kind, feedback);
+        return;
+    }
+}
+
+}  // namespace tolvane::shell
