@@ -266,14 +266,22 @@ bool tryExecInstalled(const DesktopEntry& entry)
     return !QStandardPaths::findExecutable(entry.tryExec).isEmpty();
 }
 
+std::optional<QString> desktopEntryId(const QString& fileName)
+{
+    static const QLatin1StringView extension(".desktop");
+    if (!fileName.endsWith(extension))
+        return std::nullopt;
+    return fileName.chopped(extension.size());
+}
+
 std::optional<DBusApplication> dbusApplication(const DesktopEntry& entry)
 {
     if (!entry.dbusActivatable)
         return std::nullopt;
-    QString name = QFileInfo(entry.location).fileName();
-    if (!name.endsWith(QLatin1String(".desktop")))
+    const std::optional<QString> id = desktopEntryId(QFileInfo(entry.location).fileName());
+    if (!id)
         return std::nullopt;
-    name.chop(8);
+    const QString& name = *id;
     // A well-known bus name: two or more elements of [A-Za-z0-9_-], none
     // starting with a digit, at most 255 characters; matched to the name's
     // very end, where "$" would also let a final line break through.

@@ -54,6 +54,11 @@ QStringList currentDesktops();
 // file at that path, or one of that name in $PATH.
 bool tryExecInstalled(const DesktopEntry& entry);
 
+// The id of the desktop entry in a file of this name: the name without its
+// ".desktop" (org.example.App.desktop gives org.example.App); nullopt for a
+// name that is not a desktop entry's.
+std::optional<QString> desktopEntryId(const QString& fileName);
+
 // The D-Bus name and object path of a DBusActivatable entry, from its file
 // name (org.example.App.desktop gives org.example.App and
 // /org/example/App); nullopt when the entry is not DBusActivatable or its

@@ -1,5 +1,6 @@
 #include "shell/launching/GioLaunchContext.h"
 
+#include "shell/launching/DesktopEntry.h"
 #include "shell/launching/Gio.h"
 #include "shell/launching/LaunchFeedback.h"
 #include "shell/launching/PanelEnvironment.h"
@@ -42,14 +43,13 @@ char* startupNotifyId(GAppLaunchContext* context, GAppInfo* info, GList*)
         icon = utf8(text);
         g_free(text);
     }
-    QString applicationId = utf8(api.app_info_get_id(info));
-    applicationId.chop(applicationId.endsWith(QLatin1String(".desktop")) ? 8 : 0);
-    const QString id = self->feedback->beginLaunch({utf8(api.app_info_get_display_name(info)),
-                                                    icon,
-                                                    utf8(api.app_info_get_executable(info)),
-                                                    applicationId,
-                                                    {},
-                                                    true});
+    const QString fileName = utf8(api.app_info_get_id(info));
+    const QString id =
+        self->feedback->beginLaunch({.name = utf8(api.app_info_get_display_name(info)),
+                                     .icon = icon,
+                                     .binary = utf8(api.app_info_get_executable(info)),
+                                     .applicationId = tolvane::shell::desktopEntryId(fileName).value_or(fileName),
+                                     .endsFeedback = true});
     return id.isEmpty() ? nullptr : g_strdup(id.toUtf8().constData());
 }
 
@@ -103,8 +103,8 @@ GAppLaunchContext* newLaunchContext(const Gio& api, LaunchFeedback* feedback, co
     if (!launchId.isEmpty()) {
         const QByteArray id = launchId.toUtf8();
         context->launchId = g_strdup(id.constData());
-        api.app_launch_context_setenv(&context->parent, "DESKTOP_STARTUP_ID", id.constData());
-        api.app_launch_context_setenv(&context->parent, "XDG_ACTIVATION_TOKEN", id.constData());
+        for (const char* name : kLaunchIdVariables)
+            api.app_launch_context_setenv(&context->parent, name, id.constData());
     }
     return &context->parent;
 }

@@ -2,17 +2,27 @@
 
 #include <QString>
 
+#include <array>
+
 namespace tolvane::shell {
 
+// The environment variables a started program reads its launch id from: X11's
+// startup notification and Wayland's xdg-activation. A launch sets both to the
+// same id, and the panel's own start reads both.
+inline constexpr char kStartupIdVariable[] = "DESKTOP_STARTUP_ID";
+inline constexpr char kActivationTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+inline constexpr std::array<const char*, 2> kLaunchIdVariables{kStartupIdVariable, kActivationTokenVariable};
+
 // What a launch tells the desktop about the program it starts.
+// Built by designated initialisers; what a launch does not know stays empty.
 struct LaunchDescription {
-    QString name;
-    QString icon;
-    QString binary;
+    QString name{};
+    QString icon{};
+    QString binary{};
     // The desktop entry's id (its file name without .desktop), or empty.
-    QString applicationId;
+    QString applicationId{};
     // The desktop entry's StartupWMClass, or empty.
-    QString wmClass;
+    QString wmClass{};
     // The program ends the desktop's launch feedback itself: its desktop
     // entry says StartupNotify=true or names its window's class.
     bool endsFeedback = false;

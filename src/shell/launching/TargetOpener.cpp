@@ -103,7 +103,7 @@ void openWithDefaultApplication(const QString& target, TargetKind kind, LaunchFe
     }
     const QByteArray uri = uriOf(*api, target, kind);
     GAppLaunchContext* context =
-        newLaunchContext(*api, feedback, beginLaunch(feedback, {QString::fromUtf8(uri), {}, {}, {}, {}, false}));
+        newLaunchContext(*api, feedback, beginLaunch(feedback, {.name = QString::fromUtf8(uri)}));
     GError* error = nullptr;
     if (!api->app_info_launch_default_for_uri(uri.constData(), context, &error)) {
         qCWarning(lcLaunching).noquote() << "no application opened" << QString::fromUtf8(uri) << ":"
@@ -125,8 +125,8 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
     process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = sessionEnvironment();
     if (!launchId.isEmpty()) {
-        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), launchId);
-        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), launchId);
+        for (const char* name : kLaunchIdVariables)
+            environment.insert(QString::fromLatin1(name), launchId);
     }
     process.setProcessEnvironment(environment);
     if (process.startDetached())
@@ -207,16 +207,19 @@ void activateOverDBus(const DBusApplication& application, std::unique_ptr<DBusLa
 void startExecutable(const QFileInfo& file, LaunchFeedback* feedback)
 {
     const QString program = file.absoluteFilePath();
-    startOrEndFeedback({program}, {}, beginLaunch(feedback, {file.fileName(), {}, program, {}, {}, false}), feedback);
+    startOrEndFeedback({program}, {}, beginLaunch(feedback, {.name = file.fileName(), .binary = program}), feedback);
 }
 
 // The launch feedback's picture of an entry: its name, icon and id.
 LaunchDescription describe(const DesktopEntry& entry, const QString& path, const QString& binary)
 {
-    QString applicationId = QFileInfo(path).fileName();
-    applicationId.chop(QStringLiteral(".desktop").size());
-    return {entry.name,    entry.icon,           binary,
-            applicationId, entry.startupWmClass, entry.startupNotify || !entry.startupWmClass.isEmpty()};
+    const QString fileName = QFileInfo(path).fileName();
+    return {.name = entry.name,
+            .icon = entry.icon,
+            .binary = binary,
+            .applicationId = desktopEntryId(fileName).value_or(fileName),
+            .wmClass = entry.startupWmClass,
+            .endsFeedback = entry.startupNotify || !entry.startupWmClass.isEmpty()};
 }
 
 void launchDesktopEntry(const QString& path, LaunchFeedback* feedback)

@@ -51,6 +51,22 @@ TEST(DesktopEntryTest, LastOfARepeatedKeyWinsAndOnlyTrueIsTrue)
     EXPECT_FALSE(entry->terminal);
 }
 
+TEST(DesktopEntryTest, IdIsTheFileNameWithoutItsExtension)
+{
+    const struct {
+        const char* fileName;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"org.example.Notes.desktop", QStringLiteral("org.example.Notes")},
+        {"my app.desktop", QStringLiteral("my app")},
+        {"notes.desktop.bak", std::nullopt},
+        {"notes.Desktop", std::nullopt},
+        {"README", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktopEntryId(QString::fromUtf8(c.fileName)), c.expected) << c.fileName;
+}
+
 TEST(DesktopEntryTest, DBusNameComesFromAWellFormedFileName)
 {
     const struct {
