@@ -1,16 +1,15 @@
 #include "shell/launching/TargetOpener.h"
 
+#include "shell/launching/DBusActivation.h"
 #include "shell/launching/DesktopEntry.h"
 #include "shell/launching/Gio.h"
 #include "shell/launching/GioLaunchContext.h"
 #include "shell/launching/LaunchFeedback.h"
 #include "shell/launching/Log.h"
-#include "shell/launching/PanelEnvironment.h"
+#include "shell/launching/ProgramStart.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <memory>
 
@@ -111,95 +110,6 @@ void openWithDefaultApplication(const QString& target, TargetKind kind, LaunchFe
         g_clear_error(&error);
     }
     api->object_unref(context);
-}
-
-// Starts a program detached in the session's environment; a launch id goes
-// into it under both names that programs read it by. False when it could not
-// be started.
-bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                  const QString& launchId)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment environment = sessionEnvironment();
-    if (!launchId.isEmpty()) {
-        for (const char* name : kLaunchIdVariables)
-            environment.insert(QString::fromLatin1(name), launchId);
-    }
-    process.setProcessEnvironment(environment);
-    if (process.startDetached())
-        return true;
-    qCWarning(lcLaunching).noquote() << "could not start" << program;
-    return false;
-}
-
-// Starts the command; a start that fails ends the launch's feedback.
-void startOrEndFeedback(const QStringList& command, const QString& workingDirectory, const QString& launchId,
-                        LaunchFeedback* feedback)
-{
-    if (!startProgram(command.first(), command.mid(1), workingDirectory, launchId) && !launchId.isEmpty())
-        feedback->launchFailed(launchId);
-}
-
-// A launch over D-Bus, and the command it falls back to.
-struct DBusLaunch {
-    QString service;
-    QStringList command;
-    QString workingDirectory;
-    QString launchId;
-    LaunchFeedback* feedback;
-};
-
-void onActivated(GObject* bus, GAsyncResult* result, gpointer data)
-{
-    const std::unique_ptr<DBusLaunch> launch(static_cast<DBusLaunch*>(data));
-    GError* error = nullptr;
-    GVariant* reply = gio()->dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(bus), result, &error);
-    if (reply != nullptr) {
-        g_variant_unref(reply);
-        return;
-    }
-    qCWarning(lcLaunching).noquote() << launch->service
-                                     << "did not answer its activation:" << QString::fromUtf8(error->message);
-    g_clear_error(&error);
-    if (!launch->command.isEmpty())
-        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
-    else if (!launch->launchId.isEmpty())
-        launch->feedback->launchFailed(launch->launchId);
-}
-
-// Asks the application to start, as org.freedesktop.Application, with the
-// launch id in its platform data; falls back to the command where it cannot.
-void activateOverDBus(const DBusApplication& application, std::unique_ptr<DBusLaunch> launch)
-{
-    const Gio* api = gio();
-    if (api == nullptr) {
-        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
-        return;
-    }
-    GError* error = nullptr;
-    GDBusConnection* bus = api->bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (bus == nullptr) {
-        qCWarning(lcLaunching).noquote() << "no session bus to start" << application.service
-                                         << "on:" << QString::fromUtf8(error->message);
-        g_clear_error(&error);
-        startOrEndFeedback(launch->command, launch->workingDirectory, launch->launchId, launch->feedback);
-        return;
-    }
-    GVariantBuilder platformData;
-    g_variant_builder_init(&platformData, G_VARIANT_TYPE_VARDICT);
-    if (!launch->launchId.isEmpty()) {
-        const QByteArray id = launch->launchId.toUtf8();
-        g_variant_builder_add(&platformData, "{sv}", "desktop-startup-id", g_variant_new_string(id.constData()));
-        g_variant_builder_add(&platformData, "{sv}", "activation-token", g_variant_new_string(id.constData()));
-    }
-    api->dbus_connection_call(bus, application.service.toUtf8().constData(),
-                              application.objectPath.toUtf8().constData(), "org.freedesktop.Application", "Activate",
-                              g_variant_new("(a{sv})", &platformData), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                              onActivated, launch.release());
-    api->object_unref(bus);
 }
 
 // startDetached runs the file itself (no shell) in a grandchild, so nothing
