@@ -4,8 +4,9 @@
 
 #include <functional>
 
-struct _GDBusConnection;
-struct _GVariant;
+// GIO's own tags, declared here so that the header needs none of GIO's.
+struct _GDBusConnection;  // NOLINT(bugprone-reserved-identifier)
+struct _GVariant;         // NOLINT(bugprone-reserved-identifier)
 
 namespace tolvane::shell {
 
