@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
 
     tolvane::shell::installTranslations(application, tolvane::shell::sessionLanguage());
     tolvane::shell::SingleInstance guard(tolvane::shell::tempDirectory(), tolvane::shell::programDirectory());
-    if (guard.claim() != tolvane::shell::SingleInstance::Claim::Granted) {
+    if (guard.claim(tolvane::shell::ShowRequest{}) != tolvane::shell::SingleInstance::Claim::Granted) {
         std::fputs("another probe from this directory is running\n", stderr);
         return 1;
     }
