@@ -9,13 +9,13 @@
 //                                               paint events of the panel's
 //                                               widgets over the next T seconds
 
-#include "shell/Icons.h"
 #include "shell/LinuxPlatform.h"
-#include "shell/PanelEnvironment.h"
-#include "shell/Paths.h"
-#include "shell/QtTranslation.h"
-#include "shell/SingleInstance.h"
-#include "shell/TempDirectory.h"
+#include "shell/icons/Icons.h"
+#include "shell/language/Translations.h"
+#include "shell/launching/PanelEnvironment.h"
+#include "shell/paths/Paths.h"
+#include "shell/session/SingleInstance.h"
+#include "shell/session/TempDirectory.h"
 #include "ui/LaunchButton.h"
 #include "ui/u_main.h"
 #include "windowsystem/WindowSystemChoice.h"
@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
 
     tolvane::shell::installTranslations(application, tolvane::shell::sessionLanguage());
     tolvane::shell::SingleInstance guard(tolvane::shell::tempDirectory(), tolvane::shell::programDirectory());
-    if (guard.claim() != tolvane::shell::SingleInstance::Claim::Granted) {
+    if (guard.claim(tolvane::shell::ShowRequest{}) != tolvane::shell::SingleInstance::Claim::Granted) {
         std::fputs("another probe from this directory is running\n", stderr);
         return 1;
     }

@@ -3,7 +3,7 @@
 // an Exec line without quotes, backslashes or field codes splits exactly at
 // its blanks.
 
-#include "shell/DesktopEntry.h"
+#include "shell/launching/DesktopEntry.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // circle or point anywhere; and it looks at no more of the index than its
 // bounds allow, however the index's entries share one long name.
 
-#include "shell/GtkIconCache.h"
+#include "shell/icons/GtkIconCache.h"
 
 #include <cstddef>
 #include <cstdint>

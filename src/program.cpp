@@ -1,13 +1,14 @@
-#include "shell/DataLocation.h"
-#include "shell/LanguageDecision.h"
 #include "shell/LinuxPlatform.h"
-#include "shell/PanelEnvironment.h"
-#include "shell/Paths.h"
-#include "shell/PortalShortcut.h"
-#include "shell/QtTranslation.h"
-#include "shell/RestartScript.h"
-#include "shell/SingleInstance.h"
-#include "shell/TempDirectory.h"
+#include "shell/language/LanguageDecision.h"
+#include "shell/language/Translations.h"
+#include "shell/launching/LaunchFeedback.h"
+#include "shell/launching/PanelEnvironment.h"
+#include "shell/paths/DataLocation.h"
+#include "shell/paths/Paths.h"
+#include "shell/session/PortalShortcut.h"
+#include "shell/session/RestartScript.h"
+#include "shell/session/SingleInstance.h"
+#include "shell/session/TempDirectory.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/ProgramInfo.h"
 #include "ui/u_main.h"
@@ -124,8 +125,8 @@ int main(int argc, char* argv[])
 
     // The ids this start came with, for a running panel to take the keyboard
     // by; read before Qt takes the startup id for a first window of its own.
-    const tolvane::shell::ShowRequest showRequest{qEnvironmentVariable("DESKTOP_STARTUP_ID"),
-                                                  qEnvironmentVariable("XDG_ACTIVATION_TOKEN")};
+    const tolvane::shell::ShowRequest showRequest{qEnvironmentVariable(tolvane::shell::kStartupIdVariable),
+                                                  qEnvironmentVariable(tolvane::shell::kActivationTokenVariable)};
     const tolvane::windowsystem::WindowSystemChoice choice = tolvane::windowsystem::chooseWindowSystem();
     for (const tolvane::windowsystem::QtVariable& variable : choice.qtVariables)
         tolvane::shell::panelEnvironment().set(variable.name, variable.value);
@@ -136,8 +137,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(tolvane::ui::ProgramApplicationId.toString());
     // The ids of the panel's own launch (Qt has ended its feedback by now)
     // must not reach the programs the panel starts.
-    qunsetenv("DESKTOP_STARTUP_ID");
-    qunsetenv("XDG_ACTIVATION_TOKEN");
+    for (const char* name : tolvane::shell::kLaunchIdVariables)
+        qunsetenv(name);
     tolvane::shell::installTranslations(application, tolvane::shell::sessionLanguage());
     const tolvane::shell::DataLocation location = tolvane::shell::currentDataLocation();
     const PanelClaim claim = claimThePanel(location.directory, showRequest);

@@ -2,7 +2,7 @@
 
 #include "ini/IniFile.h"
 #include "ini/IniText.h"
-#include "shell/DataLocation.h"
+#include "shell/paths/DataLocation.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,6 +7,10 @@
 
 namespace tolvane::catalogue {
 
+// What replaceItem did: the file's own answer, nothing written unless
+// Replaced.
+using ReplaceOutcome = ini::ReplaceOutcome;
+
 // The launcher's catalogue, config.ini: one section per category (a tab of
 // the panel, captioned with the section's name), one name=target entry per
 // launch item, in display order. It keeps no copy of the file: every call
@@ -40,8 +44,8 @@ public:
     void addItem(const QString& category, const QString& name, const QString& target);
     // Gives an item a new name and target in its place; no other item
     // changes, and a name another item of the category holds is refused.
-    ini::ReplaceOutcome replaceItem(const QString& category, const QString& item, const QString& name,
-                                    const QString& target);
+    ReplaceOutcome replaceItem(const QString& category, const QString& item, const QString& name,
+                               const QString& target);
     // Removing what is not there changes nothing; a refused write is passed
     // over in silence, as deleting an item always ends in a restart.
     void removeItem(const QString& category, const QString& name);

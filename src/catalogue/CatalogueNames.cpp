@@ -17,6 +17,11 @@ constexpr QChar kFullWidthSemicolon = u'\uFF1B';
 
 }  // namespace
 
+bool isBlankName(const QString& name)
+{
+    return ini::normalizedName(name).isEmpty();
+}
+
 std::optional<NameProblem> itemNameProblem(const QString& name)
 {
     const QString stored = ini::normalizedName(name);

@@ -20,6 +20,10 @@ struct NameProblem {
     friend bool operator==(const NameProblem&, const NameProblem&) = default;
 };
 
+// Whether a name is empty as the file stores it: nothing but spaces, tabs and
+// line breaks.
+bool isBlankName(const QString& name);
+
 std::optional<NameProblem> itemNameProblem(const QString& name);
 
 // Whether two names name the same item or category: the file compares them

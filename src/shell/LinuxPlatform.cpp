@@ -1,9 +1,9 @@
 #include "shell/LinuxPlatform.h"
 
-#include "shell/Icons.h"
-#include "shell/Log.h"
-#include "shell/PanelEnvironment.h"
-#include "shell/TargetOpener.h"
+#include "shell/icons/Icons.h"
+#include "shell/launching/PanelEnvironment.h"
+#include "shell/launching/TargetOpener.h"
+#include "shell/session/Log.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -72,11 +72,11 @@ void LinuxPlatform::startRestartScript(const QString& scriptName)
     script.setStandardErrorFile(QProcess::nullDevice());
     if (!script.startDetached()) {
         const QString path = QFileInfo(scriptName).absoluteFilePath();
-        qCWarning(lcShell).noquote() << "the restart script" << path << "could not be started with" << shell_ << ":"
-                                     << script.errorString();
+        qCWarning(lcSession).noquote() << "the restart script" << path << "could not be started with" << shell_ << ":"
+                                       << script.errorString();
         throw std::runtime_error(QStringLiteral("Unable to run %1").arg(path).toStdString());
     }
-    qCInfo(lcShell).noquote() << "restart script started:" << scriptName;
+    qCInfo(lcSession).noquote() << "restart script started:" << scriptName;
 }
 
 void LinuxPlatform::quit()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/InstalledApplications.h"
+#include "shell/launching/InstalledApplications.h"
 #include "ui/FixedDialog.h"
 
 #include <optional>

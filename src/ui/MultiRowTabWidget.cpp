@@ -1,7 +1,5 @@
 #include "ui/MultiRowTabWidget.h"
 
-#include "ui/Accessibility.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -24,7 +22,6 @@ constexpr int kMinimumTabWidth = 32;
 MultiRowTabWidget::MultiRowTabWidget(QWidget* parent) : QWidget(parent), pages_(new QStackedWidget(this))
 {
     setFocusPolicy(Qt::TabFocus);
-    installAccessibleFactory();
     layoutTabs();
 }
 

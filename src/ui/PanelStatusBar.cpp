@@ -1,7 +1,5 @@
 #include "ui/PanelStatusBar.h"
 
-#include "ui/Accessibility.h"
-
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +13,6 @@ PanelStatusBar::PanelStatusBar(std::vector<Panel> panels, QWidget* parent) : QWi
     for (std::size_t i = 0; i < panels_.size(); ++i)
         texts_ << QString();
     setCursor(Qt::PointingHandCursor);
-    installAccessibleFactory();
 }
 
 void PanelStatusBar::setPanelText(int index, const QString& text)

@@ -4,8 +4,9 @@
 #include "catalogue/PathNames.h"
 #include "catalogue/PositionFile.h"
 #include "catalogue/WebTarget.h"
-#include "shell/Autostart.h"
-#include "shell/RestartScript.h"
+#include "shell/session/Autostart.h"
+#include "shell/session/RestartScript.h"
+#include "ui/Accessibility.h"
 #include "ui/ActivateOnPress.h"
 #include "ui/DeferredIcon.h"
 #include "ui/DockingController.h"
@@ -66,6 +67,9 @@ Tfrm_panel::Tfrm_panel(shell::Platform& platform, windowsystem::WindowSystem& wi
       environment_(std::move(environment))
 {
     registerResources();
+    // Before the tab row and the status bar exist, which describe themselves
+    // to screen readers through it.
+    installAccessibleFactory();
     setObjectName(QStringLiteral("frm_panel"));
     setWindowTitle(QStringLiteral("Tolvane"));
     buildLayout();

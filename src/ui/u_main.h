@@ -3,8 +3,8 @@
 #include "announcements/Rotation.h"
 #include "catalogue/Catalogue.h"
 #include "shell/Platform.h"
-#include "shell/RestartScript.h"
-#include "shell/ShowRequest.h"
+#include "shell/session/RestartScript.h"
+#include "shell/session/ShowRequest.h"
 #include "windowsystem/WindowSystem.h"
 
 #include <QIcon>

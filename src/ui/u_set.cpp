@@ -2,9 +2,8 @@
 
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/PathNames.h"
-#include "ini/IniText.h"
-#include "shell/DesktopEntry.h"
-#include "shell/InstalledApplications.h"
+#include "shell/launching/DesktopEntry.h"
+#include "shell/launching/InstalledApplications.h"
 #include "ui/ApplicationPicker.h"
 #include "ui/EmptyAreaClearsSelection.h"
 #include "ui/ErrorBoundary.h"
@@ -331,15 +330,15 @@ void Tfrm_set::Button6Click()
         return;
     const QString item = selected.first()->text(0);
     switch (SettingsCatalogue.replaceItem(category, item, Edit2->text(), Edit3->text())) {
-    case ini::ReplaceOutcome::Replaced:
+    case catalogue::ReplaceOutcome::Replaced:
         SettingsChanged = 1;
         showItemRows(Edit2->text());
         break;
-    case ini::ReplaceOutcome::NameTaken:
+    case catalogue::ReplaceOutcome::NameTaken:
         showHint(tr(NameTaken));
         Edit2->setFocus();
         break;
-    case ini::ReplaceOutcome::NothingToReplace:
+    case catalogue::ReplaceOutcome::NothingToReplace:
         // Unchanged, or gone from the file by another hand: show what is there.
         showItemRows(item);
         break;
@@ -467,7 +466,7 @@ bool Tfrm_set::refuseAnotherCategory(const QString& chosen)
 
 bool Tfrm_set::refuseUnusableNames(const QString& category, const std::optional<QString>& item)
 {
-    if (ini::normalizedName(category).isEmpty()) {
+    if (catalogue::isBlankName(category)) {
         showHint(tr(CategoryNameEmpty));
         Edit1->setFocus();
         return true;
@@ -479,7 +478,7 @@ bool Tfrm_set::refuseUnusableNames(const QString& category, const std::optional<
     }
     if (!item)
         return false;
-    if (ini::normalizedName(*item).isEmpty()) {
+    if (catalogue::isBlankName(*item)) {
         showHint(tr(ItemNameEmpty));
         Edit2->setFocus();
         return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "docking/ScreenFrame.h"
-#include "shell/LaunchFeedback.h"
+#include "shell/launching/LaunchFeedback.h"
 
 #include <QPoint>
 #include <QString>

@@ -9,11 +9,11 @@ from pathlib import Path
 
 from cursors import INVISIBLE_CURSORS, write_invisible_cursor_theme
 from processes import become_subreaper, start_group, wait_for_reading, wait_until
-from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, Geometry, XSession, close_window,
-                      top_level_windows)
+from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGER_ENVIRONMENT, DisplaySession, Geometry,
+                      close_window, top_level_windows)
 
 
-class NestedWaylandSession(XSession):
+class NestedWaylandSession(DisplaySession):
     """A Wayland compositor nested in a private Xvfb, with the program on
     the compositor's XWayland display: the user's input goes to the Xvfb
     display, on which the compositor's window passes it on; the program's
@@ -35,9 +35,8 @@ class NestedWaylandSession(XSession):
             raise ValueError(f"unknown compositor {compositor}")
         if output_count != 1 and compositor != "kwin_wayland":
             raise ValueError(f"{compositor} runs with one output")
-        super().__init__("openbox")
         # The compositor is the window manager of the XWayland display.
-        self.window_manager = compositor
+        super().__init__(compositor)
         self.compositor = compositor
         self.output_count = output_count
         self._host_env = None

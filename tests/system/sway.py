@@ -10,11 +10,11 @@ from pathlib import Path
 
 from cursors import INVISIBLE_CURSORS, write_invisible_cursor_theme
 from processes import become_subreaper, start_group, wait_until
-from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, Geometry, XSession, close_window, intern_atoms,
+from xsession import (SCREEN_HEIGHT, SCREEN_WIDTH, DisplaySession, Geometry, close_window, intern_atoms,
                       private_environment, top_level_windows)
 
 
-class SwaySession(XSession):
+class SwaySession(DisplaySession):
     """Headless sway with the program as a native Wayland client: the
     compositor runs as an unprivileged account made for the session (sway
     refuses root), with a runtime directory of its own in which it makes its
@@ -40,8 +40,7 @@ class SwaySession(XSession):
         right with their tops at 0; by default one output of SCREEN_WIDTH x
         SCREEN_HEIGHT at scale. pointer: whether the seat has a pointer from
         the start; keyboard: whether it has a keyboard all along."""
-        super().__init__("openbox")
-        self.window_manager = "sway"
+        super().__init__("sway")
         self.outputs = outputs or [(SCREEN_WIDTH, SCREEN_HEIGHT, scale)]
         self.backend = backend
         self._output_prefix = {"headless": "HEADLESS", "x11": "X11"}[backend]
@@ -225,7 +224,7 @@ class SwaySession(XSession):
     _WHEEL = {"4": -1, "5": 1}
 
     def input(self, *arguments, check=True):
-        """Carries out the xdotool pointer commands that XSession's input
+        """Carries out the xdotool pointer commands that DisplaySession's input
         methods use as the virtual pointer's device input: a hand's, whose
         motion reaches the surface that holds a pressed button too."""
         verb, *rest = arguments

@@ -135,7 +135,7 @@ class LanguageChecks:
         self.program.write_position(left=100, top=200)
         self.program.start(env={"LANG": self.LOCALE, "DBUS_SESSION_BUS_ADDRESS": self.bus,
                                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                                "QT_LOGGING_RULES": "tolvane.shell.info=true"})
+                                "QT_LOGGING_RULES": "tolvane.language.info=true"})
         panel = self.session.geometry(self.program.panel())
         pid = self.program.process.pid
 

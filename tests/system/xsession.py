@@ -175,20 +175,19 @@ PRIMARY_RIGHT = MonitorLayout("2304x1024", (
     ("*R", "1280/339x1024/271+1024+0", "screen")))
 
 
-class XSession:
-    """Xvfb plus a window manager, with private user directories.
+class DisplaySession:
+    """What every session of the stories shares: a private root directory
+    with the user's directories, the display server and the window manager
+    or compositor it starts, the programs and helpers started in it, and the
+    X tools and input on its display. Each kind of session names its window
+    manager or compositor and says how it starts (_start).
 
-    Use as a context manager; the X server, the window manager, every
-    program started through it and the temporary directories are gone when
-    the block ends.
+    Use as a context manager; the servers, every program started through it
+    and the temporary directories are gone when the block ends.
     """
 
-    def __init__(self, window_manager="openbox", monitors=None):
-        """monitors: a MonitorLayout, or None for one 1024x768 screen."""
-        if window_manager not in WINDOW_MANAGERS:
-            raise ValueError(f"unknown window manager {window_manager}")
+    def __init__(self, window_manager):
         self.window_manager = window_manager
-        self.monitors = monitors
         self.root = None
         self.display = None
         self.env = None
@@ -213,15 +212,8 @@ class XSession:
         return False
 
     def _start(self):
-        become_subreaper()
-        self.root = Path(tempfile.mkdtemp(prefix="tolvane-system-"))
-        self.env = self._session_environment()
-        self._start_xvfb()
-        self.env["DISPLAY"] = self.display
-        if self.monitors is not None:
-            for monitor in self.monitors.monitors:
-                self.run(["xrandr", "--setmonitor", *monitor])
-        self._start_window_manager()
+        """Starts the session's servers and sets display and env."""
+        raise NotImplementedError
 
     def _session_environment(self):
         return private_environment(self.root, "xcb")
@@ -255,21 +247,8 @@ class XSession:
                 os.close(write_end)
 
     def _screen_size(self):
-        if self.monitors is None:
-            return f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}"
-        return self.monitors.screen
-
-    def _start_window_manager(self):
-        env = dict(self.env, **WINDOW_MANAGER_ENVIRONMENT.get(self.window_manager, {}))
-        if self.window_manager in _NEEDS_SYSTEM_BUS:
-            env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_system_bus()
-        with open(self.root / "wm.log", "wb") as log:
-            self._wm = start_group(
-                WINDOW_MANAGERS[self.window_manager], env=env,
-                cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
-        self._wait_for_window_manager(f"{self.window_manager} ready")
-        if self.window_manager == "gnome-shell":
-            self._leave_start_up_overview()
+        """The size of the session's Xvfb screen, "WIDTHxHEIGHT"."""
+        return f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}"
 
     def _wait_for_window_manager(self, what, condition=None, timeout=60):
         """Waits until condition (by default: the window manager is ready);
@@ -278,16 +257,6 @@ class XSession:
             wait_until(condition or self._window_manager_ready, timeout, what=what)
         except TimeoutError as error:
             raise TimeoutError(f"{error}; its log ends:\n{self.log('wm.log')[-2000:]}") from None
-
-    def _leave_start_up_overview(self):
-        """GNOME Shell starts in its overview, which covers every window;
-        Escape leaves it once the shell has finished starting and the
-        overview's opening animation has ended."""
-        self._wait_for_window_manager("GNOME Shell started",
-                                      lambda: "GNOME Shell started" in self.log("wm.log"), 180)
-        time.sleep(2)
-        self.input("key", "Escape")
-        time.sleep(1)
 
     def _start_system_bus(self):
         socket = self.root / "system_bus_socket"
@@ -544,3 +513,52 @@ class XSession:
         program = Program(self, Path(binary), self.root / name)
         self._programs.append(program)
         return program
+
+
+class XSession(DisplaySession):
+    """Xvfb plus a window manager, with private user directories."""
+
+    def __init__(self, window_manager="openbox", monitors=None):
+        """monitors: a MonitorLayout, or None for one 1024x768 screen."""
+        if window_manager not in WINDOW_MANAGERS:
+            raise ValueError(f"unknown window manager {window_manager}")
+        super().__init__(window_manager)
+        self.monitors = monitors
+
+    def _start(self):
+        become_subreaper()
+        self.root = Path(tempfile.mkdtemp(prefix="tolvane-system-"))
+        self.env = self._session_environment()
+        self._start_xvfb()
+        self.env["DISPLAY"] = self.display
+        if self.monitors is not None:
+            for monitor in self.monitors.monitors:
+                self.run(["xrandr", "--setmonitor", *monitor])
+        self._start_window_manager()
+
+    def _screen_size(self):
+        if self.monitors is None:
+            return super()._screen_size()
+        return self.monitors.screen
+
+    def _start_window_manager(self):
+        env = dict(self.env, **WINDOW_MANAGER_ENVIRONMENT.get(self.window_manager, {}))
+        if self.window_manager in _NEEDS_SYSTEM_BUS:
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_system_bus()
+        with open(self.root / "wm.log", "wb") as log:
+            self._wm = start_group(
+                WINDOW_MANAGERS[self.window_manager], env=env,
+                cwd=self.env["HOME"], stdout=subprocess.DEVNULL, stderr=log)
+        self._wait_for_window_manager(f"{self.window_manager} ready")
+        if self.window_manager == "gnome-shell":
+            self._leave_start_up_overview()
+
+    def _leave_start_up_overview(self):
+        """GNOME Shell starts in its overview, which covers every window;
+        Escape leaves it once the shell has finished starting and the
+        overview's opening animation has ended."""
+        self._wait_for_window_manager("GNOME Shell started",
+                                      lambda: "GNOME Shell started" in self.log("wm.log"), 180)
+        time.sleep(2)
+        self.input("key", "Escape")
+        time.sleep(1)

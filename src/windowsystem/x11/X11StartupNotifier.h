@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/LaunchFeedback.h"
+#include "shell/launching/LaunchFeedback.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 #include "QtTestMain.h"
 
 #include "shell/LinuxPlatform.h"
-#include "shell/QtTranslation.h"
+#include "shell/language/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "FakePlatform.h"
 #include "PanelFixture.h"
 #include "QtTestMain.h"
-#include "shell/QtTranslation.h"
+#include "shell/language/Translations.h"
 #include "ui/ApplicationPicker.h"
 #include "ui/u_about.h"
 #include "ui/u_main.h"

@@ -1,7 +1,7 @@
 #include "PanelSupport.h"
 #include "QtTestMain.h"
 
-#include "shell/Autostart.h"
+#include "shell/session/Autostart.h"
 #include "ui/DeferredIcon.h"
 #include "ui/LaunchButton.h"
 #include "ui/MultiRowTabWidget.h"

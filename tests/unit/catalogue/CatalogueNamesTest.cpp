@@ -63,5 +63,14 @@ TEST(CategoryNameProblem, NamesTheClosingBracket)
     }
 }
 
+// A name the file would store as nothing, which the settings refuse.
+TEST(IsBlankName, OnlyBlanksAndLineBreaksAreBlank)
+{
+    for (const QString& blank : {QString(), u" "_s, u"\t \r\n"_s})
+        EXPECT_TRUE(isBlankName(blank)) << blank.toStdString();
+    for (const QString& name : {u"x"_s, u" 工具 "_s, u"\u3000"_s})
+        EXPECT_FALSE(isBlankName(name)) << name.toStdString();
+}
+
 }  // namespace
 }  // namespace tolvane::catalogue

@@ -1,4 +1,4 @@
-#include "shell/PanelEnvironment.h"
+#include "shell/launching/PanelEnvironment.h"
 
 #include <QProcessEnvironment>
 

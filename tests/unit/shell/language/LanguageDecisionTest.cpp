@@ -1,4 +1,4 @@
-#include "shell/LanguageDecision.h"
+#include "shell/language/LanguageDecision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/QtTranslation.h"
+#include "shell/language/Translations.h"
 
 #include <QDir>
 #include <QFile>

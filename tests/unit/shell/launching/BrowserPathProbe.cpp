@@ -1,4 +1,4 @@
-#include "shell/Icons.h"
+#include "shell/icons/Icons.h"
 
 #include <cstdio>
 

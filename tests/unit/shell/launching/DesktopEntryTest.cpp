@@ -1,4 +1,4 @@
-#include "shell/DesktopEntry.h"
+#include "shell/launching/DesktopEntry.h"
 
 #include "TestEnvironment.h"
 
@@ -49,6 +49,22 @@ TEST(DesktopEntryTest, LastOfARepeatedKeyWinsAndOnlyTrueIsTrue)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->exec, "second");
     EXPECT_FALSE(entry->terminal);
+}
+
+TEST(DesktopEntryTest, IdIsTheFileNameWithoutItsExtension)
+{
+    const struct {
+        const char* fileName;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"org.example.Notes.desktop", QStringLiteral("org.example.Notes")},
+        {"my app.desktop", QStringLiteral("my app")},
+        {"notes.desktop.bak", std::nullopt},
+        {"notes.Desktop", std::nullopt},
+        {"README", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktopEntryId(QString::fromUtf8(c.fileName)), c.expected) << c.fileName;
 }
 
 TEST(DesktopEntryTest, DBusNameComesFromAWellFormedFileName)

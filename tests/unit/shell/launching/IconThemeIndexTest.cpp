@@ -1,5 +1,5 @@
-#include "shell/IconThemeIndex.h"
-#include "shell/GtkIconCache.h"
+#include "shell/icons/IconThemeIndex.h"
+#include "shell/icons/GtkIconCache.h"
 
 #include "TestEnvironment.h"
 

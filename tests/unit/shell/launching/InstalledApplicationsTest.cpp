@@ -1,4 +1,4 @@
-#include "shell/InstalledApplications.h"
+#include "shell/launching/InstalledApplications.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "TestEnvironment.h"
 
-#include "shell/LaunchFeedback.h"
-#include "shell/TargetOpener.h"
+#include "shell/launching/LaunchFeedback.h"
+#include "shell/launching/TargetOpener.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "shell/Paths.h"
+#include "shell/paths/Paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

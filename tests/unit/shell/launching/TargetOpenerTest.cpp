@@ -1,4 +1,4 @@
-#include "shell/TargetOpener.h"
+#include "shell/launching/TargetOpener.h"
 
 #include "TestEnvironment.h"
 

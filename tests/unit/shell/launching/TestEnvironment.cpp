@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "shell/PanelEnvironment.h"
+#include "shell/launching/PanelEnvironment.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

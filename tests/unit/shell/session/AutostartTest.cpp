@@ -1,4 +1,4 @@
-#include "shell/Autostart.h"
+#include "shell/session/Autostart.h"
 #include "SessionEnvironment.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/DataLocation.h"
+#include "shell/paths/DataLocation.h"
 #include "SessionEnvironment.h"
-#include "shell/Paths.h"
+#include "shell/paths/Paths.h"
 
 #include <QFile>
 #include <QSet>

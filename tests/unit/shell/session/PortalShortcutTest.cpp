@@ -1,4 +1,4 @@
-#include "shell/PortalShortcut.h"
+#include "shell/session/PortalShortcut.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -110,7 +110,7 @@ QStringList logged;
 
 void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
-    if (qstrcmp(context.category, "tolvane.shell") == 0)
+    if (qstrcmp(context.category, "tolvane.session") == 0)
         logged << message;
 }
 
@@ -217,7 +217,7 @@ TEST_F(PortalShortcutTest, ARefusalIsLoggedOnceAndNothingElseHappens)
 int main(int argc, char** argv)
 {
     // The shell's category logs its information here.
-    QLoggingCategory::setFilterRules(QStringLiteral("tolvane.shell.info=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("tolvane.session.info=true"));
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

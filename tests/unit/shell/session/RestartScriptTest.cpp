@@ -1,4 +1,4 @@
-#include "shell/RestartScript.h"
+#include "shell/session/RestartScript.h"
 #include "SessionEnvironment.h"
 
 #include <QDirIterator>

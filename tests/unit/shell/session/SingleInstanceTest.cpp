@@ -1,4 +1,4 @@
-#include "shell/SingleInstance.h"
+#include "shell/session/SingleInstance.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/TempDirectory.h"
+#include "shell/session/TempDirectory.h"
 #include "SessionEnvironment.h"
 
 #include <QFile>
