@@ -354,8 +354,9 @@ class DisplaySession:
     def geometry(self, window):
         """Outer position and size of the window's frame in root coordinates:
         the window a reparenting window manager put it in, or, where the
-        window manager draws the frame without a window of its own (KWin 6
-        on XWayland), the window with the frame's extents around it."""
+        window manager draws the frame outside any window of its own (KWin 6
+        on XWayland, whose parent window, where there is one, is only as
+        large as the window), the window with the frame's extents around it."""
         frame = self.frame_of(window)
         info = self.run(["xwininfo", "-id", frame])
 
@@ -363,11 +364,14 @@ class DisplaySession:
             return int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
 
         border = field("Border width")
-        left, right, top, bottom = self._frame_extents(window) if frame == window else (0, 0, 0, 0)
-        return Geometry(field("Absolute upper-left X") - border - left,
-                        field("Absolute upper-left Y") - border - top,
-                        field("Width") + 2 * border + left + right,
-                        field("Height") + 2 * border + top + bottom)
+        outer = Geometry(field("Absolute upper-left X") - border, field("Absolute upper-left Y") - border,
+                         field("Width") + 2 * border, field("Height") + 2 * border)
+        client = self.client_geometry(window)
+        if (outer.width, outer.height) != (client.width, client.height):
+            return outer
+        left, right, top, bottom = self._frame_extents(window)
+        return Geometry(client.left - left, client.top - top, client.width + left + right,
+                        client.height + top + bottom)
 
     def _frame_extents(self, window):
         """The window manager's _NET_FRAME_EXTENTS of the window (left, right,
