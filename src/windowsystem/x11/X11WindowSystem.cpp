@@ -69,18 +69,25 @@ std::string textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_
             static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
 }
 
+// The window a property of the root window names (_NET_ACTIVE_WINDOW,
+// _NET_SUPPORTING_WM_CHECK); 0 for none.
+xcb_window_t rootWindowProperty(xcb_connection_t* connection, const char* name)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, root, internAtom(connection, name), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t))
+        return 0;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
 // The window manager as its check window names it; empty where none runs.
 WindowManagerIdentity windowManagerIdentity(xcb_connection_t* connection)
 {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const auto check = owned(xcb_get_property_reply(connection,
-                                                    xcb_get_property(connection, false, root,
-                                                                     internAtom(connection, "_NET_SUPPORTING_WM_CHECK"),
-                                                                     XCB_ATOM_WINDOW, 0, 1),
-                                                    nullptr));
-    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) < 4)
+    const xcb_window_t window = rootWindowProperty(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (window == 0)
         return {};
-    const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
     return {textProperty(connection, window, internAtom(connection, "_NET_WM_NAME")),
             textProperty(connection, window, internAtom(connection, "_GNOME_WM_KEYBINDINGS"))};
 }
@@ -174,19 +181,6 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, uint32
     xcb_flush(connection);
 }
 
-// The window the window manager says is active; 0 for none.
-xcb_window_t activeWindow(xcb_connection_t* connection)
-{
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const auto reply = owned(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, false, root, internAtom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t))
-        return 0;
-    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-}
-
 }  // namespace
 
 X11WindowSystem::X11WindowSystem()
@@ -263,7 +257,7 @@ void X11WindowSystem::takeKeyboard(QWidget* panel, const KeyboardRequest& reques
         return;
     const auto window = static_cast<xcb_window_t>(panel->winId());
     try {
-        const xcb_window_t active = activeWindow(connection);
+        const xcb_window_t active = rootWindowProperty(connection, "_NET_ACTIVE_WINDOW");
         if (active != window)
             keyboardWasWith_ = active;
         requestActivation(connection, window, startupIdTime(request.startupId).value_or(serverTime()));
