@@ -25,8 +25,6 @@ class ShortcutChecks:
     (bind_shortcut), and say how the panel is started and watched, and
     how a window is clicked."""
 
-    KEYBOARD_BACK_AFTER_ESCAPE = True
-
     def lines(self, record):
         return record.read_text(encoding="utf-8").splitlines() if record.exists() else []
 
@@ -76,10 +74,9 @@ class ShortcutChecks:
         before = len(self.lines(other))
         self.session.key("Escape")
         self.wait_for_panel_at(panel_at(100, HIDDEN_TOP))
-        if self.KEYBOARD_BACK_AFTER_ESCAPE:
-            self.session.key("a", "b")
-            wait_until(lambda: {"key a", "key b"} <= set(self.lines(other)[before:]), 10,
-                       what=f"keys typed after Escape in the other window: {self.lines(other)[before:]}")
+        self.session.key("a", "b")
+        wait_until(lambda: {"key a", "key b"} <= set(self.lines(other)[before:]), 10,
+                   what=f"keys typed after Escape in the other window: {self.lines(other)[before:]}")
         self.assertEqual(first.runs(), ["run "])
         self.assertEqual(second.runs(), ["run "])
         self.assertEqual(self.program.process_ids(), [self.program.process.pid])
@@ -174,12 +171,7 @@ class KWinShortcutTest(ShortcutChecks, KWinNativeSessionTest):
     the nested session: the story runs the command as the daemon would on
     the key. KWin places the other window away from the top right of the
     output, where the panel is seen on screenshots; a new window there takes
-    the keyboard by itself. KWin activates a layer surface that comes to
-    want the keyboard, but keeps it active once it no longer does, and
-    passes the keyboard on only when the surface goes: Escape lets the panel
-    hide, the keyboard stays with it."""
-
-    KEYBOARD_BACK_AFTER_ESCAPE = False
+    the keyboard by itself."""
 
     BESIDE_THE_OTHER_WINDOW = Geometry(400, 0, SCREEN_WIDTH - 400, PANEL_HEIGHT + 40)
 

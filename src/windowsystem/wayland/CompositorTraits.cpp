@@ -31,7 +31,9 @@ struct Row {
 // or version not listed follows the protocols. Sway up to 1.8 gives the
 // keyboard to any layer surface that may take it, on demand or not, each time
 // it arranges its layers; from 1.9 on, an on-demand surface gets it from a
-// click, and as it maps.
+// click, and as it maps. KWin activates a layer surface as it maps or comes
+// to want the keyboard, on demand or exclusively, and keeps it active until
+// another window is activated or the surface goes.
 const std::array kTraitTable = {
     Row{"sway",
         {std::nullopt, CompositorVersion{1, 9, 0}},
@@ -39,6 +41,7 @@ const std::array kTraitTable = {
     Row{"sway",
         {CompositorVersion{1, 9, 0}, std::nullopt},
         {.grabCoordinatesFromPressPlace = true, .onDemandKeyboardGivenOnMap = true}},
+    Row{"kwin_wayland", {}, {.activatedWhenOnDemand = true, .keyboardKeptUntilSurfaceGoes = true}},
 };
 
 }  // namespace
@@ -68,6 +71,10 @@ QString describeCompositor(const CompositorIdentity& compositor, const Composito
         ways << QStringLiteral("keeps the keyboard on a layer surface that took it on demand");
     if (traits.onDemandKeyboardGivenOnMap)
         ways << QStringLiteral("gives the keyboard to a layer surface that may take it on demand as it maps");
+    if (traits.activatedWhenOnDemand)
+        ways << QStringLiteral("activates a layer surface whenever it may take the keyboard on demand");
+    if (traits.keyboardKeptUntilSurfaceGoes)
+        ways << QStringLiteral("keeps the keyboard on a layer surface that no longer wants it until the surface goes");
     return QStringLiteral("The panel's compositor is %1%2; it %3")
         .arg(name, version,
              ways.isEmpty() ? QStringLiteral("follows the protocols") : ways.join(QStringLiteral(" and ")));

@@ -70,7 +70,7 @@ WaylandWindowSystem::WaylandWindowSystem()
 {
     const CompositorIdentity compositor = identifyCompositor(connection_->socket());
     compositor_ = compositorTraits(compositor);
-    keyboardOnDemand_ = !compositor_.onDemandKeyboardKeptForGood;
+    keyboardOnDemand_ = !compositor_.onDemandKeyboardKeptForGood && !compositor_.activatedWhenOnDemand;
     qCInfo(lcWindowSystem).noquote() << describeCompositor(compositor, compositor_);
     screenAddedConnection_ = QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp,
                                               [this](QScreen* screen) { screenAdded(screen); });
@@ -264,12 +264,21 @@ void WaylandWindowSystem::takeKeyboard(QWidget* panel, const KeyboardRequest& re
     activationTokens_->activate(request.activationToken, Connection::surfaceOf(panel->windowHandle()));
 }
 
-void WaylandWindowSystem::giveBackKeyboard(QWidget* panel, KeyboardReturn)
+void WaylandWindowSystem::giveBackKeyboard(QWidget* panel, KeyboardReturn why)
 {
+    if (panelSurface_ == nullptr || panel != panel_)
+        return;
     // Let go, the compositor gives the keyboard to the window that had it,
     // and a program just started takes it by its token.
-    if (panelSurface_ != nullptr && panel == panel_)
-        panelSurface_->holdKeyboard(false);
+    panelSurface_->holdKeyboard(false);
+    // Where only the surface's going gives it back, the surface goes and
+    // comes back once the compositor has seen it let go, outside the key's
+    // handling, which the window's end would cut short.
+    if (why == KeyboardReturn::ToPrevious && compositor_.keyboardKeptUntilSurfaceGoes)
+        remakeToGiveBackKeyboard_ = connection_->afterPendingEvents([this] {
+            if (panelSurface_ != nullptr)
+                moveSurfaceTo(inOrderOfTrial(panelScreen_), panelFrame_);
+        });
 }
 
 void WaylandWindowSystem::pointerLeft(const QWindow* window)

@@ -97,6 +97,7 @@ private:
     // release: a surface gone before Qt reads the release leaves Qt's
     // button held.
     std::unique_ptr<AfterPendingEvents> settleAfterRelease_;
+    std::unique_ptr<AfterPendingEvents> remakeToGiveBackKeyboard_;
     // The screen whose output holds the panel's surface, and that output's
     // frame, which stays known once the screen is gone.
     QPointer<QScreen> panelScreen_;

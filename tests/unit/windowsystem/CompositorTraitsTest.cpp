@@ -17,6 +17,7 @@ struct Case {
 constexpr CompositorTraits kProtocols{};
 constexpr CompositorTraits kSway17{.grabCoordinatesFromPressPlace = true, .onDemandKeyboardKeptForGood = true};
 constexpr CompositorTraits kSway19{.grabCoordinatesFromPressPlace = true, .onDemandKeyboardGivenOnMap = true};
+constexpr CompositorTraits kKWin{.activatedWhenOnDemand = true, .keyboardKeptUntilSurfaceGoes = true};
 
 TEST(CompositorTraitsTest, EachCompositorAndVersionHasItsTraits)
 {
@@ -27,8 +28,8 @@ TEST(CompositorTraitsTest, EachCompositorAndVersionHasItsTraits)
         {"sway", CompositorVersion{1, 12, 0}, kSway19},
         // A sway whose version cannot be read is taken for the oldest.
         {"sway", std::nullopt, kSway17},
-        {"kwin_wayland", std::nullopt, kProtocols},
-        {"kwin_wayland", CompositorVersion{6, 3, 0}, kProtocols},
+        {"kwin_wayland", std::nullopt, kKWin},
+        {"kwin_wayland", CompositorVersion{6, 3, 0}, kKWin},
         {"labwc", std::nullopt, kProtocols},
         // Named by another program's name, sway's ways are not assumed.
         {"swaybg", CompositorVersion{1, 7, 0}, kProtocols},
