@@ -9,10 +9,10 @@ import shutil
 import unittest
 from pathlib import Path
 
-from panel import NestedWaylandSessionTest
+from panel import PANEL_HEIGHT, POINTER_AWAY, NestedWaylandSessionTest
 from processes import main_isolated, wait_until
 from real_programs import environment_of, processes_of
-from test_shortcut import X11ShortcutChecks
+from test_shortcut import APP, X11ShortcutChecks
 
 MEDIA_KEYS = "org.gnome.settings-daemon.plugins.media-keys"
 CUSTOM_SHORTCUT = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/"
@@ -46,6 +46,31 @@ class GnomeShellShortcutTest(X11ShortcutChecks, NestedWaylandSessionTest):
             ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
              "--method", "org.freedesktop.DBus.NameHasOwner", "org.gnome.SettingsDaemon.MediaKeys"], env=env),
                    20, what="the settings daemon's media keys on the session bus")
+
+    def click_window(self, title):
+        """GNOME Shell places a new window at the top left of the usable
+        area, where the panel comes out: it is clicked below the panel.
+        XWayland knows the pointer only over its own windows, so the hand
+        stays on the window."""
+        window = wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]
+        frame = self.session.geometry(window)
+        below_panel = self.session.work_area().top + PANEL_HEIGHT + 10
+        self.assertLess(below_panel, frame.top + frame.height, f"the window {title} reaches below the panel")
+        self.session.click(frame.left + frame.width // 2, below_panel)
+
+
+
+class GnomeShellWaylandWindowShortcutTest(GnomeShellShortcutTest):
+    """The other window is a Wayland window, as most are in a GNOME session
+    on Wayland, which the panel on the XWayland display cannot see: it is
+    maximized, and clicked below the panel."""
+
+    def start_other_window(self, record, title):
+        self.session.start([APP, str(record), title, "maximized"],
+                           env=dict(self.session.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY="tolvane-wayland"))
+
+    def click_window(self, title):
+        self.session.click(*POINTER_AWAY)
 
 
 if __name__ == "__main__":

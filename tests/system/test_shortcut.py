@@ -4,6 +4,7 @@ active, with the keyboard on the first button of its tab. Return starts the
 first item, "2" the second; Escape gives the keyboard back to the other
 window, and the panel hides again each time."""
 
+import dataclasses
 import os
 import unittest
 from pathlib import Path
@@ -36,11 +37,14 @@ class ShortcutChecks:
         """Another program's window, active; returns its record."""
         record = self.targets / "other.record"
         title = self.title_of(record)
-        self.session.start([APP, str(record), title])
+        self.start_other_window(record, title)
         self.wait_for_line(record, "shown")
         self.click_window(title)
         self.wait_for_line(record, "active")
         return record
+
+    def start_other_window(self, record, title):
+        self.session.start([APP, str(record), title])
 
     def press_shortcut(self):
         self.session.key(SHORTCUT)
@@ -92,13 +96,17 @@ class ShortcutChecks:
 
 
 class X11ShortcutChecks(ShortcutChecks):
+    """The panel docks at the top of the usable area, below a desktop's top
+    bar: the places the story names count from there."""
+
     def start_hidden(self, left):
-        self.program.write_position(left=left, top=HIDDEN_TOP)
+        self.program.write_position(left=left, top=self.session.work_area().top + HIDDEN_TOP)
         self.window = self.program.start().panel()
         self.wait_for_panel_at(panel_at(left, HIDDEN_TOP))
 
     def wait_for_panel_at(self, geometry):
-        self.session.wait_for_geometry(self.window, geometry)
+        self.session.wait_for_geometry(self.window,
+                                       dataclasses.replace(geometry, top=geometry.top + self.session.work_area().top))
 
     def click_window(self, title):
         window = wait_until(lambda: self.session.windows_named(title), 10, what=f"window {title}")[0]

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -270,14 +271,25 @@ void X11WindowSystem::takeKeyboard(QWidget* panel, const KeyboardRequest& reques
         startupNotifier_.end(request.startupId);
 }
 
-void X11WindowSystem::giveBackKeyboard(QWidget*, KeyboardReturn why)
+void X11WindowSystem::giveBackKeyboard(QWidget* panel, KeyboardReturn why)
 {
     const xcb_window_t previous = std::exchange(keyboardWasWith_, 0);
     xcb_connection_t* connection = x11Connection();
     if (why != KeyboardReturn::ToPrevious || connection == nullptr)
         return;
     if (previous == 0) {
-        qCInfo(lcWindowSystem, "No window was active before the panel took the keyboard: the panel keeps it");
+        // No X11 window had the keyboard: under XWayland a Wayland window may
+        // have had it, which no X11 request names. The panel's window is
+        // withdrawn and shown again, and the window manager gives the
+        // keyboard where it gives it when a window goes; outside the key's
+        // handling, which the window's withdrawal would cut short.
+        qCInfo(lcWindowSystem,
+               "No X11 window was active before the panel took the keyboard: the panel withdraws "
+               "its window for a moment");
+        QTimer::singleShot(0, panel, [panel] {
+            panel->hide();
+            panel->show();
+        });
         return;
     }
     try {
