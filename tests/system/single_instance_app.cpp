@@ -9,6 +9,10 @@
 //   shown                 its window's first frame is on the screen
 //   active                its window became the active one
 //   key TEXT              a key typed into its window
+//   pointer in, pointer out
+//                         the pointer came over its window, or left it: where
+//                         the window system shows the window and hands the
+//                         pointer to it
 // ("-" stands for an id that was not given).
 //
 // usage: tolvane-single-instance-app RECORD_FILE NAME [maximized]
@@ -17,6 +21,7 @@
 // compositor where the window is.
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLocalServer>
@@ -122,6 +127,8 @@ private:
 
 class Window : public QWidget {
 protected:
+    void enterEvent(QEnterEvent*) override { record(QStringLiteral("pointer in")); }
+    void leaveEvent(QEvent*) override { record(QStringLiteral("pointer out")); }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (!event->text().isEmpty())

@@ -192,10 +192,25 @@ class LaunchFocusTest(RealProgramLaunchChecks, LayerShellLaunchFocusChecks, Keyb
         self.assertFalse(any(node["focused"] for node in nodes), nodes)
 
     def click_window(self, title):
+        """A click on the window of the project's program titled title, once
+        sway shows it where its tree says. Sway lists a new layout in its tree
+        at once but shows it, and hands out the pointer by it, only once its
+        windows have drawn at their new sizes or 200 ms have passed; a click
+        before then lands on the window that stood there, which takes the
+        keyboard (GNOME Mines of GTK 4, drawing with Mesa in software, takes longer). The
+        program tells when the pointer is over its window."""
         node = wait_until(lambda: tree_node_named(self.session, title), 10, what=f"window {title}")
         rect = node["rect"]
         # Its lower right corner lies beside the panel.
-        self.session.click(rect["x"] + rect["width"] - 40, rect["y"] + rect["height"] - 40)
+        point = (rect["x"] + rect["width"] - 40, rect["y"] + rect["height"] - 40)
+        record = next(record for record in self.targets.glob("*.record") if self.instance(record.stem) == title)
+        self.session.move_pointer(*point)
+        wait_until(lambda: self.pointer_over(record), 10, what=f"the pointer over {title}: {self.lines(record)}")
+        self.session.click(*point)
+
+    def pointer_over(self, record):
+        """Whether the pointer is over the window of the program record is of."""
+        return [line for line in self.lines(record) if line.startswith("pointer ")][-1:] == ["pointer in"]
 
     def assert_came_forward(self, record, before):
         node = wait_until(lambda: (tree_node_named(self.session, self.instance("notes")) or {}).get("urgent")
