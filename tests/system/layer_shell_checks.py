@@ -374,11 +374,16 @@ class OutputChecks(OutputsPanel):
         near = (self.second_output_left() + 176, 10)
         grab = title_strip_point(panel_at(100, 200), 300)
         self.session.drag(grab, (grab[0] + near[0] - 100, grab[1] + near[1] - 200), steps=16)
+        # Let go, the hand still rests on the panel, which a compositor may
+        # tell its surface on the new output at once: it hides once the hand
+        # leaves.
+        away = (self.second_output_left() + 500, 700)
+        self.session.move_pointer(*away)
         strip = Geometry(near[0], 0, PANEL_WIDTH, 3)
         self.wait_drawn_on(1, strip)
         self.session.move_pointer(near[0] + 200, 1)
         self.wait_drawn_on(1, panel_at(near[0], 0))
-        self.session.move_pointer(self.second_output_left() + 500, 700)
+        self.session.move_pointer(*away)
         self.wait_drawn_on(1, strip)
 
     def test_no_edge_between_the_outputs(self):
