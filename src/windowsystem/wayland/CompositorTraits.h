@@ -42,8 +42,8 @@ struct CompositorTraits {
     // shown, so that starting it takes no keys from another window.
     bool onDemandKeyboardGivenOnMap = false;
     // A layer surface is made active, so given the keyboard, whenever it may
-    // take it on demand: as it maps and as it comes to want it. The panel then
-    // lets it take the keyboard only while it is worked.
+    // take it on demand: as it maps and as it comes to want it. The panel's
+    // surface then may take it on demand only from the first press on it.
     bool activatedWhenOnDemand = false;
     // A layer surface that had the keyboard keeps it once it no longer wants
     // it, until it goes: the panel's surface goes and comes back to give the

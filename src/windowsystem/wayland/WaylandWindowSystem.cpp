@@ -252,8 +252,14 @@ QPoint WaylandWindowSystem::panelPosition(const QWidget* panel)
 
 void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
 {
-    if (panelSurface_ != nullptr && window == panel_)
-        panelSurface_->takeKeyboard(true);
+    if (panelSurface_ == nullptr || window != panel_)
+        return;
+    // Where a surface that may take the keyboard on demand is made active,
+    // the panel's may from the first press on it, which makes it active
+    // anyway, and keeps that, as programs started from it expect.
+    if (compositor_.activatedWhenOnDemand)
+        keyboardOnDemand_ = true;
+    panelSurface_->takeKeyboard(true);
 }
 
 void WaylandWindowSystem::takeKeyboard(QWidget* panel, const KeyboardRequest& request)
@@ -276,8 +282,12 @@ void WaylandWindowSystem::giveBackKeyboard(QWidget* panel, KeyboardReturn why)
     // handling, which the window's end would cut short.
     if (why == KeyboardReturn::ToPrevious && compositor_.keyboardKeptUntilSurfaceGoes)
         remakeToGiveBackKeyboard_ = connection_->afterPendingEvents([this] {
-            if (panelSurface_ != nullptr)
-                moveSurfaceTo(inOrderOfTrial(panelScreen_), panelFrame_);
+            if (panelSurface_ == nullptr)
+                return;
+            // The new surface must not be made active as it maps.
+            if (compositor_.activatedWhenOnDemand)
+                keyboardOnDemand_ = false;
+            moveSurfaceTo(inOrderOfTrial(panelScreen_), panelFrame_);
         });
 }
 

@@ -106,7 +106,8 @@ private:
     CompositorTraits compositor_;
     QMetaObject::Connection screenAddedConnection_;
     QMetaObject::Connection screenRemovedConnection_;
-    // Whether the panel may take the keyboard on demand when nobody works it.
+    // Whether the panel may take the keyboard on demand when nobody works it;
+    // where that makes its surface active, only once a press has.
     bool keyboardOnDemand_ = true;
 };
 
