@@ -34,11 +34,10 @@ class GnomeShellShortcutTest(X11ShortcutChecks, NestedWaylandSessionTest):
         env = dict(self.session.env, WAYLAND_DISPLAY="tolvane-wayland", XDG_SESSION_TYPE="wayland",
                    DBUS_SESSION_BUS_ADDRESS=environment_of(pid)["DBUS_SESSION_BUS_ADDRESS"])
         env.pop("GSETTINGS_BACKEND", None)
+        custom = f"{MEDIA_KEYS}.custom-keybinding:{CUSTOM_SHORTCUT}"
         for schema, key, value in ((MEDIA_KEYS, "custom-keybindings", f"['{CUSTOM_SHORTCUT}']"),
-                                   (f"{MEDIA_KEYS}.custom-keybinding:{CUSTOM_SHORTCUT}", "name", "Tolvane"),
-                                   (f"{MEDIA_KEYS}.custom-keybinding:{CUSTOM_SHORTCUT}", "command", command),
-                                   (f"{MEDIA_KEYS}.custom-keybinding:{CUSTOM_SHORTCUT}", "binding",
-                                    "<Control><Alt>p")):
+                                   (custom, "name", "Tolvane"), (custom, "command", command),
+                                   (custom, "binding", "<Control><Alt>p")):
             self.session.run(["gsettings", "set", schema, key, value], env=env)
         with open(self.session.root / "media-keys.log", "wb") as log:
             self.session.start([str(MEDIA_KEYS_DAEMON)], env=env, stderr=log)
@@ -57,7 +56,6 @@ class GnomeShellShortcutTest(X11ShortcutChecks, NestedWaylandSessionTest):
         below_panel = self.session.work_area().top + PANEL_HEIGHT + 10
         self.assertLess(below_panel, frame.top + frame.height, f"the window {title} reaches below the panel")
         self.session.click(frame.left + frame.width // 2, below_panel)
-
 
 
 class GnomeShellWaylandWindowShortcutTest(GnomeShellShortcutTest):
