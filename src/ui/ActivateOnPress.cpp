@@ -15,7 +15,7 @@ ActivateOnPress::ActivateOnPress(QWidget* window, windowsystem::WindowSystem& wi
 
 bool ActivateOnPress::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && !window_->isActiveWindow())
+    if (event->type() == QEvent::MouseButtonPress)
         windowSystem_.activateOnPress(window_, static_cast<const QMouseEvent*>(event)->timestamp());
     return QObject::eventFilter(watched, event);
 }

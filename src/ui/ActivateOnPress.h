@@ -8,8 +8,8 @@ class QWidget;
 
 namespace tolvane::ui {
 
-// Makes a top-level window active whenever a mouse button is pressed on it
-// while it is not, as a click on any window does: a dock window otherwise
+// Makes a top-level window active whenever a mouse button is pressed on it,
+// as a click on any window does: a dock window otherwise
 // never gets the keyboard under window managers that keep docks out of the
 // focus (KWin), so neither its buttons nor its context menu answer keys there.
 class ActivateOnPress : public QObject {

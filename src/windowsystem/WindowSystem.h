@@ -68,9 +68,12 @@ public:
     // which may differ from where the toolkit last asked it to be.
     virtual QPoint panelPosition(const QWidget* panel) = 0;
 
-    // A press of the user's on a window that is not active: makes it active,
-    // so that the keyboard reaches it also where the window manager gives a
-    // panel no focus on a click. The timestamp is the press event's.
+    // A press of the user's on a window: makes it active where it is not, so
+    // that the keyboard reaches it also where the window manager gives a
+    // panel no focus on a click. Whether it is active is the window system's
+    // to judge, not the toolkit's: on Wayland the toolkit may count a window
+    // active that the compositor has taken the keyboard from. The timestamp
+    // is the press event's.
     virtual void activateOnPress(QWidget* window, unsigned long timestamp) = 0;
 
     // Brings the panel forward with the keyboard, as far as the window system

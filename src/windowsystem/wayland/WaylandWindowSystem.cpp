@@ -259,6 +259,10 @@ void WaylandWindowSystem::activateOnPress(QWidget* window, unsigned long)
     // anyway, and keeps that, as programs started from it expect.
     if (compositor_.activatedWhenOnDemand)
         keyboardOnDemand_ = true;
+    // On every press, whether Qt counts the panel active or not: Qt may miss
+    // a leave that follows an enter closely, and the activation token a
+    // launch from the press asks for is granted to a surface only while it
+    // has the keyboard.
     panelSurface_->takeKeyboard(true);
 }
 

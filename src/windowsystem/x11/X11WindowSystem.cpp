@@ -241,7 +241,7 @@ QPoint X11WindowSystem::panelPosition(const QWidget* panel)
 void X11WindowSystem::activateOnPress(QWidget* window, unsigned long timestamp)
 {
     xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr || window->windowHandle() == nullptr)
+    if (connection == nullptr || window->windowHandle() == nullptr || window->isActiveWindow())
         return;
     try {
         requestActivation(connection, static_cast<xcb_window_t>(window->winId()), static_cast<uint32_t>(timestamp));
