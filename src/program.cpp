@@ -12,8 +12,8 @@
 #include "ui/ErrorBoundary.h"
 #include "ui/ProgramInfo.h"
 #include "ui/u_main.h"
-#include "windowsystem/WindowSystemChoice.h"
-#include "windowsystem/WindowSystemDecision.h"
+#include "windowsystem/choice/WindowSystemChoice.h"
+#include "windowsystem/choice/WindowSystemDecision.h"
 
 #include <QApplication>
 #include <QTimer>

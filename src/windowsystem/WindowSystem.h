@@ -46,7 +46,7 @@ enum class KeyboardReturn {
 // its position, the keyboard on a press, the pointer, the screens and the
 // launch feedback of what the panel starts (shell/LaunchFeedback.h). One
 // implementation per kind of session, chosen once at start
-// (WindowSystemChoice.h); the GUI tests pass a recording fake. Positions and
+// (choice/WindowSystemChoice.h); the GUI tests pass a recording fake. Positions and
 // sizes are in device-independent pixels, global desktop coordinates.
 class WindowSystem : public shell::LaunchFeedback {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowsystem/WindowSystemDecision.h"
+#include "windowsystem/QtVariable.h"
 
 #include <QList>
 

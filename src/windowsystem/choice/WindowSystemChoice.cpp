@@ -1,7 +1,7 @@
-#include "windowsystem/WindowSystemChoice.h"
+#include "windowsystem/choice/WindowSystemChoice.h"
 
 #include "windowsystem/Log.h"
-#include "windowsystem/WindowSystemDecision.h"
+#include "windowsystem/choice/WindowSystemDecision.h"
 #include "windowsystem/wayland/WaylandStart.h"
 #include "windowsystem/wayland/WaylandWindowSystem.h"
 #include "windowsystem/x11/X11WindowSystem.h"

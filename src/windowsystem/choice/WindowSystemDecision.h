@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -13,12 +12,6 @@ enum class WindowSystemKind {
     X11,
     // A native Wayland client whose panel is a layer surface.
     Wayland,
-};
-
-// A variable the panel's own Qt reads from the environment.
-struct QtVariable {
-    const char* name;
-    QByteArray value;
 };
 
 struct WindowSystemDecision {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "windowsystem/QtVariable.h"
 #include "windowsystem/WindowSystem.h"
-#include "windowsystem/WindowSystemDecision.h"
+#include "windowsystem/choice/WindowSystemDecision.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "windowsystem/WindowSystemDecision.h"
+#include "windowsystem/choice/WindowSystemDecision.h"
 
 namespace tolvane::windowsystem {
 
