@@ -9,9 +9,9 @@ class QWidget;
 namespace tolvane::ui {
 
 // Makes a top-level window active whenever a mouse button is pressed on it,
-// as a click on any window does: a dock window otherwise
-// never gets the keyboard under window managers that keep docks out of the
-// focus (KWin), so neither its buttons nor its context menu answer keys there.
+// as a click on any window does: a dock window otherwise never gets the
+// keyboard under window managers that keep docks out of the focus (KWin), so
+// neither its buttons nor its context menu answer keys there.
 class ActivateOnPress : public QObject {
     Q_OBJECT
 public:

@@ -46,8 +46,9 @@ enum class KeyboardReturn {
 // its position, the keyboard on a press, the pointer, the screens and the
 // launch feedback of what the panel starts (shell/LaunchFeedback.h). One
 // implementation per kind of session, chosen once at start
-// (choice/WindowSystemChoice.h); the GUI tests pass a recording fake. Positions and
-// sizes are in device-independent pixels, global desktop coordinates.
+// (choice/WindowSystemChoice.h); the GUI tests pass a recording fake.
+// Positions and sizes are in device-independent pixels, global desktop
+// coordinates.
 class WindowSystem : public shell::LaunchFeedback {
 public:
     ~WindowSystem() override = default;
